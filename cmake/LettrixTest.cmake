@@ -1,0 +1,27 @@
+find_package(GTest REQUIRED)
+
+# lettrix_test(NAME <name> SOURCES <files...> LIBS <targets...> [KIND unit|gui|desktop|root])
+#   unit:    plain C++ with no window
+#   gui:     Qt widgets on the offscreen platform
+#   desktop: a real X server with a window manager and tray (run under tests/desktop/run-desktop)
+#   root:    needs loop devices and FUSE mounts; skips itself where the machine cannot mount
+function(lettrix_test)
+  cmake_parse_arguments(T "" "NAME;KIND" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_KIND)
+    set(T_KIND unit)
+  endif()
+  add_executable(${T_NAME} ${T_SOURCES})
+  lettrix_warnings(${T_NAME})
+  if(T_KIND STREQUAL "unit" OR T_KIND STREQUAL "root")
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main)
+  else()
+    # Widgets need a QApplication before the first test runs.
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lettrix_gui_test_main)
+  endif()
+  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+  set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8")
+  if(T_KIND STREQUAL "gui")
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_KIND} ENVIRONMENT "${env}" TIMEOUT 600)
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <exception>
+#include <functional>
+
+namespace platform {
+
+// The text the error box shows: the message, with a full stop added when its last character
+// sorts after the full stop.
+QString errorBoxText(const QString& message);
+
+// Shows the standard error box: captioned with the application's name, error icon, OK.
+void showErrorBox(const QString& message);
+
+// Shows the error that left a handler; the program goes on.
+void showException(const std::exception& error);
+
+// Runs a handler and shows any error that leaves it.
+void runHandled(const std::function<void()>& handler);
+
+// Tests replace the modal box with a recorder; pass nothing to restore the real box.
+using ErrorBoxSink = std::function<void(const QString& caption, const QString& text)>;
+void setErrorBoxSink(ErrorBoxSink sink);
+
+} // namespace platform

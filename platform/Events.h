@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+
+class QObject;
+class QMouseEvent;
+
+namespace platform {
+
+// Mouse buttons and modifier keys as the program's handlers see them.
+enum class MouseButton { mbLeft, mbRight, mbMiddle };
+
+enum ShiftFlag : unsigned {
+    ssShift = 1u << 0,
+    ssAlt = 1u << 1,
+    ssCtrl = 1u << 2,
+    ssLeft = 1u << 3,
+    ssRight = 1u << 4,
+    ssMiddle = 1u << 5,
+    ssDouble = 1u << 6,
+};
+using ShiftState = unsigned;
+
+enum class CloseAction { caNone, caHide, caFree, caMinimize };
+
+using NotifyEvent = std::function<void(QObject* sender)>;
+using MouseEvent =
+    std::function<void(QObject* sender, MouseButton button, ShiftState shift, int x, int y)>;
+using MouseMoveEvent = std::function<void(QObject* sender, ShiftState shift, int x, int y)>;
+using CloseQueryEvent = std::function<void(QObject* sender, bool& canClose)>;
+using CloseEvent = std::function<void(QObject* sender, CloseAction& action)>;
+
+// The mouse events every drag surface and button offers.
+struct MouseEvents {
+    MouseEvent OnMouseDown;
+    MouseMoveEvent OnMouseMove;
+    MouseEvent OnMouseUp;
+};
+
+// Buttons held and modifier keys of a Qt mouse event, as one shift state.
+ShiftState shiftStateOf(const QMouseEvent& event);
+
+// The button that a press or release is about; mbLeft for anything else.
+MouseButton buttonOf(const QMouseEvent& event);
+
+// Forwards a press, move or release to the matching handler, with the position relative to
+// the widget that received it. Returns false when the event is not a mouse event.
+bool dispatchMouse(const MouseEvents& handlers, QObject* sender, const QMouseEvent& event);
+
+} // namespace platform
