@@ -85,8 +85,8 @@ void Form::setWindowStyle(std::uint32_t style)
 int Form::captionHeight() const
 {
     x11::Extents extents;
-    if ((style_ & ws::WS_CAPTION) == ws::WS_CAPTION && x11::frameExtents(const_cast<Form*>(this), extents) &&
-        extents.top > extents.bottom)
+    if ((style_ & ws::WS_CAPTION) == ws::WS_CAPTION &&
+        x11::frameExtents(const_cast<Form*>(this), extents) && extents.top > extents.bottom)
         knownCaptionHeight_ = extents.top - extents.bottom;
     if (knownCaptionHeight_ > 0)
         return knownCaptionHeight_;
