@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -78,7 +79,7 @@ void Form::setWindowStyle(std::uint32_t style)
     const QSize outer(Width(), Height());
     style_ = style;
     const FrameMargins m = margins();
-    resize(outer.width() - m.left - m.right, outer.height() - m.top - m.bottom);
+    resizeClient(outer.width() - m.left - m.right, outer.height() - m.top - m.bottom);
     applyDecorations();
 }
 
@@ -133,23 +134,23 @@ void Form::setTop(int top)
 void Form::setWidth(int w)
 {
     const FrameMargins m = margins();
-    resize(w - m.left - m.right, height());
+    resizeClient(w - m.left - m.right, height());
 }
 
 void Form::setHeight(int h)
 {
     const FrameMargins m = margins();
-    resize(width(), h - m.top - m.bottom);
+    resizeClient(width(), h - m.top - m.bottom);
 }
 
 void Form::setClientWidth(int w)
 {
-    resize(w, height());
+    resizeClient(w, height());
 }
 
 void Form::setClientHeight(int h)
 {
-    resize(width(), h);
+    resizeClient(width(), h);
 }
 
 WindowPlacement Form::placement() const
@@ -174,7 +175,7 @@ void Form::setPlacement(const WindowPlacement& p)
         frame = QMargins(m.left, m.top, m.right, m.bottom);
     }
     move(p.normalRect.topLeft());
-    resize(p.normalRect.width() - frame.left() - frame.right(),
+    resizeClient(p.normalRect.width() - frame.left() - frame.right(),
            p.normalRect.height() - frame.top() - frame.bottom());
 }
 
@@ -224,6 +225,19 @@ void Form::bringToFront()
 void Form::repaintNow()
 {
     repaint();
+}
+
+void Form::resizeClient(int w, int h)
+{
+    const QSize old = size();
+    resize(w, h);
+    // A hidden window gets its resize event only when shown; the layout handler must see
+    // every size change at once, as the window's creation relies on it.
+    if (!isVisible() && old != size()) {
+        setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(size(), old);
+        QCoreApplication::sendEvent(this, &event);
+    }
 }
 
 void Form::applyDecorations()
