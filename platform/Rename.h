@@ -1,0 +1,28 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+struct RenameResult {
+    int error = 0; // 0 when the file bears the new name, else the errno that stopped it
+
+    bool succeeded() const { return error == 0; }
+};
+
+// Gives the file at oldPath the name newPath (byte paths, as readdir gave them) and never
+// replaces a different file that already bears that name. A change of letter case alone also
+// works on volumes that ignore case. The file is never lost: should the process die half-way
+// through a two-step change, it is left in the old folder under a visible temporary name,
+// "lettrix-" + 8 hex digits + "-" + its old name (cut to the longest allowed name).
+// Callers may ignore the result.
+RenameResult renameWithoutReplacing(const std::string& oldPath, const std::string& newPath);
+
+// The old name that a temporary name of renameWithoutReplacing carries (cut, where the whole
+// would have been too long), or nothing for any other name. Letter case is ignored in the fixed
+// part, as a later case change may have touched a name left behind.
+std::optional<std::string> oldNameInTemporaryName(std::string_view name);
+
+} // namespace platform
