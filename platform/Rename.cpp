@@ -59,8 +59,10 @@ int moveByLink(const std::string& from, const std::string& to)
         return linksRefused(errno) ? moveAfterCheck(from, to) : errno;
     if (::unlink(from.c_str()) == 0)
         return 0;
+    // Take the new link back; where the folder refuses that too (append-only), the file is left
+    // with both names, which loses nothing.
     const int error = errno;
-    ::unlink(to.c_str()); // the link made above; the file keeps its old name
+    ::unlink(to.c_str());
     return error;
 }
 
@@ -140,9 +142,9 @@ int renameThroughTemporaryName(const std::string& oldPath, const std::string& ne
         hook(temporary);
 
     error = moveWithoutReplacing(temporary, newPath);
+    // Should the way back be barred too, the file stays under its temporary name.
     if (error)
-        moveWithoutReplacing(temporary,
-                             oldPath); // should this fail too, it keeps the temporary name
+        moveWithoutReplacing(temporary, oldPath);
     return error;
 }
 

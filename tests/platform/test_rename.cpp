@@ -5,6 +5,7 @@
 #include "support/TestVolume.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -207,13 +208,30 @@ TEST_P(Rename, ARefusingFolderKeepsEveryName)
     EXPECT_EQ(contents(), before);
 }
 
+TEST_P(Rename, AnAppendOnlyFolderKeepsEveryFile)
+{
+    const std::string folder = path("Folder");
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    writeFile(folder + "/A.TXT", "a");
+    const FileFlag appendOnly(folder, FileFlag::AppendOnly);
+    if (appendOnly.error() != 0)
+        GTEST_SKIP() << "no append-only folders here: " << std::strerror(appendOnly.error());
+    EXPECT_EQ(renameWithoutReplacing(folder + "/A.TXT", folder + "/a.txt").error, EPERM);
+    EXPECT_EQ(readFile(folder + "/A.TXT"), "a");
+    // The link that stands in for the rename cannot be taken back here: one file, two names.
+    if (GetParam().firstMove == NoReplaceMove::HardLink)
+        EXPECT_EQ(namesIn(folder), (Names{"A.TXT", "a.txt"}));
+    else
+        EXPECT_EQ(namesIn(folder), Names{"A.TXT"});
+}
+
 TEST_P(Rename, NamesAfterARefusedOneAreStillRenamed)
 {
     for (const char* name : {"LOCKED.TXT", "NEXT.TXT", "LAST.TXT"})
         create(name, name);
     const auto before = contents();
     // Volumes without the immutable flag have only the vanished file to refuse.
-    ImmutableFile locked(path("LOCKED.TXT"));
+    FileFlag locked(path("LOCKED.TXT"), FileFlag::Immutable);
     const bool isLocked = locked.error() == 0;
 
     std::vector<int> errors;
@@ -302,7 +320,9 @@ INSTANTIATE_TEST_SUITE_P(Volumes, Rename,
                                          Setting{VolumeKind::Disk, NoReplaceMove::CheckThenRename},
                                          Setting{VolumeKind::Tmpfs, NoReplaceMove::RenameFlag},
                                          Setting{VolumeKind::Tmpfs, NoReplaceMove::HardLink},
-                                         Setting{VolumeKind::Exfat, NoReplaceMove::RenameFlag}),
+                                         Setting{VolumeKind::Exfat, NoReplaceMove::RenameFlag},
+                                         Setting{VolumeKind::Exfat,
+                                                 NoReplaceMove::CheckThenRename}),
                          settingName);
 
 TEST(TemporaryName, TellsTheOldNameAndNothingElse)

@@ -13,7 +13,7 @@ namespace testsupport {
 
 namespace {
 
-int changeImmutable(const std::string& path, bool immutable)
+int changeFlag(const std::string& path, int flag, bool set)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
@@ -23,7 +23,7 @@ int changeImmutable(const std::string& path, bool immutable)
     if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) != 0) {
         error = errno;
     } else {
-        flags = immutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        flags = set ? flags | flag : flags & ~flag;
         if (::ioctl(fd, FS_IOC_SETFLAGS, &flags) != 0)
             error = errno;
     }
@@ -55,15 +55,16 @@ ReadOnlyBind::~ReadOnlyBind()
     ::umount2(folder_.c_str(), MNT_DETACH);
 }
 
-ImmutableFile::ImmutableFile(std::string path)
-    : path_(std::move(path)), error_(changeImmutable(path_, true))
+FileFlag::FileFlag(std::string path, Kind kind)
+    : path_(std::move(path)), flag_(kind == Immutable ? FS_IMMUTABLE_FL : FS_APPEND_FL),
+      error_(changeFlag(path_, flag_, true))
 {
 }
 
-ImmutableFile::~ImmutableFile()
+FileFlag::~FileFlag()
 {
     if (error_ == 0)
-        changeImmutable(path_, false);
+        changeFlag(path_, flag_, false);
 }
 
 } // namespace testsupport

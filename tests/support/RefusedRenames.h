@@ -19,21 +19,24 @@ private:
     std::string folder_;
 };
 
-// The immutable flag of a file (chattr +i), which refuses its rename even to root; cleared at
-// destruction so that the file can be removed. error() is 0, or the errno of a volume or user
-// that cannot set it.
-class ImmutableFile {
+// A flag of a file or folder that refuses renames even to root (chattr +i, chattr +a on a
+// folder), cleared at destruction so that it can be removed. error() is 0, or the errno of a
+// volume that has no such flags.
+class FileFlag {
 public:
-    explicit ImmutableFile(std::string path);
-    ~ImmutableFile();
-    ImmutableFile(const ImmutableFile&) = delete;
-    ImmutableFile& operator=(const ImmutableFile&) = delete;
+    enum Kind { Immutable, AppendOnly };
+
+    FileFlag(std::string path, Kind kind);
+    ~FileFlag();
+    FileFlag(const FileFlag&) = delete;
+    FileFlag& operator=(const FileFlag&) = delete;
 
     int error() const { return error_; }
 
 private:
     std::string path_;
-    int error_ = 0;
+    int flag_;
+    int error_;
 };
 
 } // namespace testsupport
