@@ -16,7 +16,6 @@ public:
 
     const std::string& root() const override { return mountPoint_; }
     bool ignoresCase() const override { return true; }
-    const std::string& device() const { return device_; }
 
 private:
     void takeDown() noexcept;
