@@ -17,6 +17,9 @@ struct RenameResult {
 // works on volumes that ignore case. The file is never lost: should the process die half-way
 // through a two-step change, it is left in the old folder under a visible temporary name,
 // "lettrix-" + 8 hex digits + "-" + its old name (cut to the longest allowed name).
+// On failure the file keeps its old name: EEXIST where another file bears the new one (on a
+// case-sensitive volume also a mere case variant), else the system's errno. Only where another
+// file takes the old name during a two-step change does it stay under the temporary name.
 // Callers may ignore the result.
 RenameResult renameWithoutReplacing(const std::string& oldPath, const std::string& newPath);
 
