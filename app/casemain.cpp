@@ -412,7 +412,7 @@ void TForm1::Button1Click(QObject*)
         TraceClient->SendTraceMessage(dlx->FolderPath() + "/" + flx->Items().at(i));
         const std::string& name = flx->Items().at(i);
         const std::string newName = lower->isChecked() ? lowerCaseName(name) : upperCaseName(name);
-        renameNoReplace(dlx->FolderPath() + "/" + flx->Items().at(i),
+        renameWithoutReplacing(dlx->FolderPath() + "/" + flx->Items().at(i),
                         dlx->FolderPath() + "/" + newName);
         prg->setProgress(i + 1);
     }
