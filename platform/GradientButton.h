@@ -14,8 +14,8 @@ enum class ButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom }
 // A button painted as a left-to-right gradient from LightColor to ShadowColor, one colour per
 // pixel column inside its frame, with a one-pixel 3-D frame (raised: clBtnHighlight on the
 // top and left, cl3DDkShadow on the bottom and right; swapped while pressed) and its caption
-// drawn over it in FontColor. A disabled button raises no events of its own; Qt hands its
-// mouse input to the parent.
+// drawn over it in FontColor. A disabled button looks the same (the title strip is one) and
+// raises no events of its own; Qt hands its mouse input to the parent.
 class GradientButton : public QWidget {
     Q_OBJECT
 public:

@@ -119,7 +119,7 @@ TEST(GradientButton, DisabledButtonRaisesNothingAndItsMouseInputReachesTheParent
     GradientPanel parent;
     parent.resize(300, 40);
     auto* strip = new GradientButton(&parent);
-    strip->setGeometry(0, 0, 252, 21);
+    strip->setGeometry(5, 3, 252, 21);
     strip->setEnabled(false);
     std::vector<std::string> seen;
     strip->OnClick = [&](QObject*) { seen.push_back("strip click"); };
@@ -136,7 +136,7 @@ TEST(GradientButton, DisabledButtonRaisesNothingAndItsMouseInputReachesTheParent
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
     QCoreApplication::sendEvent(strip, &enter);
     QTest::mouseClick(strip, Qt::LeftButton, {}, QPoint(30, 7));
-    EXPECT_EQ(seen, (std::vector<std::string>{"parent down 30,7"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"parent down 35,10"}));
 }
 
 struct LayoutCase {
