@@ -157,26 +157,18 @@ WindowPlacement Form::placement() const
 {
     WindowPlacement p;
     p.showCmd = isMinimized() ? 2 : (isVisible() ? 1 : 0);
-    p.normalRect = frameGeometry();
+    p.normalRect = QRect(Left(), Top(), Width(), Height());
     return p;
 }
 
+// The outer rectangle as Left, Top, Width and Height give it: the frame that the style word
+// asks for, not the window manager's, whose size is unknown before the window is first shown.
+// So a placement read back gives the same window whether the frame was known or not.
 void Form::setPlacement(const WindowPlacement& p)
 {
-    // The frame the window manager draws, if known; otherwise the one the style word asks for.
-    QMargins frame(frameGeometry().left() - geometry().left(), 0, 0, 0);
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    if (outer != inner && testAttribute(Qt::WA_WState_Visible)) {
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    } else {
-        const FrameMargins m = margins();
-        frame = QMargins(m.left, m.top, m.right, m.bottom);
-    }
     move(p.normalRect.topLeft());
-    resizeClient(p.normalRect.width() - frame.left() - frame.right(),
-           p.normalRect.height() - frame.top() - frame.bottom());
+    setWidth(p.normalRect.width());
+    setHeight(p.normalRect.height());
 }
 
 void Form::holdSize(bool hold)

@@ -112,3 +112,28 @@ class Program:
     def cleanup(self):
         self.stop()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def frame_extents(window):
+    """Left, right, top and bottom of the window manager's frame around the client."""
+    out = wait_for(lambda: "=" in prop(window, "_NET_FRAME_EXTENTS") and prop(window, "_NET_FRAME_EXTENTS"),
+                   what="frame extents")
+    return tuple(int(v) for v in out.split("=")[1].split(","))
+
+
+def settle():
+    time.sleep(0.3)
+
+
+def mouse_away():
+    run("xdotool", "mousemove", "1000", "700")
+    settle()
+
+
+def has_colour(path, x, y, w, h, rgb):
+    """Takes a screenshot and tells whether the rectangle holds a pixel of exactly this colour."""
+    screenshot(path)
+    out = run("convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format", "%c",
+              "histogram:info:-")
+    wanted = "(%d,%d,%d)" % rgb
+    return any(wanted in line.replace(" ", "") for line in out.splitlines())
