@@ -194,10 +194,10 @@ void TForm1::createWorkPanel()
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(233, 198, 60, 25);
 
-    dlx = new browse::TDirectoryTree(mp1);
+    dlx = new TDirectoryTree(mp1);
     dlx->setObjectName(QStringLiteral("dlx"));
     dlx->setGeometry(0, 22, 147, 208);
-    flx = new browse::TFileList(mp1);
+    flx = new TFileList(mp1);
     flx->setObjectName(QStringLiteral("flx"));
     flx->setGeometry(148, 22, 144, 167);
     flx->setFont(designFont("Small Fonts", 9));
@@ -403,18 +403,18 @@ void TForm1::FormClose(QObject*, CloseAction&)
 
 void TForm1::Button1Click(QObject*)
 {
-    const int n = flx->Items().count();
-    prg->setMaxValue(n);
-    for (int i = 0; i < n; ++i) {
-        // With no folder chosen there is nothing the names could be renamed in.
-        if (!dlx->hasSelection())
-            break;
-        TraceClient->SendTraceMessage(dlx->FolderPath() + "/" + flx->Items().at(i));
-        const std::string& name = flx->Items().at(i);
+    // With no folder chosen there is nothing the names could be renamed in.
+    if (!dlx->FolderPath())
+        return;
+    const std::size_t n = flx->Items().size();
+    prg->setMaxValue(static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        TraceClient->SendTraceMessage(*dlx->FolderPath() + "/" + flx->Items()[i]);
+        const std::string& name = flx->Items()[i];
         const std::string newName = lower->isChecked() ? lowerCaseName(name) : upperCaseName(name);
-        renameWithoutReplacing(dlx->FolderPath() + "/" + flx->Items().at(i),
-                        dlx->FolderPath() + "/" + newName);
-        prg->setProgress(i + 1);
+        renameWithoutReplacing(*dlx->FolderPath() + "/" + flx->Items()[i],
+                               *dlx->FolderPath() + "/" + newName);
+        prg->setProgress(static_cast<int>(i + 1));
     }
     flx->repaint();
     flx->ReloadFiles();

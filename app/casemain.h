@@ -23,10 +23,8 @@ class TTitlebar;
 namespace settings {
 class TFormStorage;
 }
-namespace browse {
 class TDirectoryTree;
 class TFileList;
-} // namespace browse
 
 // The program's one window: the left strip, the title strip with its buttons, the folder tree,
 // the file list, the case choice, the button and the gauge.
@@ -53,8 +51,8 @@ public:
     platform::RadioButton* lower;
     QPushButton* Button1;
     platform::Gauge* prg;
-    browse::TDirectoryTree* dlx;
-    browse::TFileList* flx;
+    TDirectoryTree* dlx;
+    TFileList* flx;
 
     // Event handlers, bound as the window's design binds them.
     void FormCreate(QObject* Sender);
