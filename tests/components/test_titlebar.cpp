@@ -98,6 +98,19 @@ TEST(Titlebar, HidingAgainOnARecreatedWindowKeepsItsHeight)
     EXPECT_EQ(form.ClientHeight(), withBar);
 }
 
+TEST(Titlebar, ADialogGetsItsModalFrameBitsEitherWay)
+{
+    Form form;
+    form.setBorderStyle(BorderStyle::bsDialog);
+    form.setWindowStyle(WS_CAPTION | WS_SYSMENU); // a dialog word without the modal frame
+    TTitlebar titlebar(&form);
+    titlebar.setVisible(false);
+    EXPECT_EQ(form.windowStyle(), WS_SYSMENU | DS_MODALFRAME | WS_DLGFRAME);
+    form.setWindowStyle(WS_SYSMENU);
+    titlebar.setVisible(true);
+    EXPECT_EQ(form.windowStyle(), WS_SYSMENU | WS_CAPTION | DS_MODALFRAME);
+}
+
 TEST(Titlebar, AToolWindowWithoutABarOnlyGrowsWhenShown)
 {
     Form form;
