@@ -15,7 +15,9 @@ QMetaProperty findProperty(const QObject& object, std::string_view name)
 {
     const QMetaObject* meta = object.metaObject();
     QMetaProperty sameLetters;
-    for (int i = 0; i < meta->propertyCount(); ++i) {
+    // From the most derived class up, so that a class's own declaration wins over an
+    // inherited one that differs only in case (Checked beside the button's checked).
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
         const QMetaProperty property = meta->property(i);
         const std::string_view declared = property.name();
         if (declared == name)
