@@ -252,14 +252,15 @@ void TFormStorage::formDestroy(QObject* sender)
 
 bool TFormStorage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != form_ || !preventResize_ || event->spontaneous())
+    // While the form is destroyed it is no longer a Form: its hide is no business of ours.
+    if (watched != form_ || formGone_ || !preventResize_ || event->spontaneous())
         return false;
     if (event->type() == QEvent::Show) {
         // Held only once the show, and the restore before it, has given the window its size.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (preventResize_ && form_->isVisible())
+                if (preventResize_ && !formGone_ && form_->isVisible())
                     form_->holdSize(true);
             },
             Qt::QueuedConnection);
