@@ -56,7 +56,7 @@ private:
 // design sets it, and a creation handler that names the file and restores.
 class TestForm : public platform::Form {
 public:
-    explicit TestForm(std::string file, std::vector<std::string>* trace = nullptr)
+    explicit TestForm(std::string file)
     {
         auto* panel = new QWidget(this);
         panel->setObjectName("mp1");
@@ -81,12 +81,6 @@ public:
             options->IniFileName = file;
             options->RestoreSettings();
         };
-        if (trace) {
-            OnShow = [this, trace](QObject*) {
-                trace->push_back(atop->Lit() ? "show after restore" : "show before restore");
-            };
-            OnDestroy = [trace](QObject*) { trace->push_back("destroy"); };
-        }
         OnClose = [this](QObject*, platform::CloseAction&) { options->SaveSettings(); };
     }
 
@@ -133,9 +127,9 @@ protected:
     }
 
     // Creates the window as the program does: loading ends, the creation handler restores.
-    std::unique_ptr<TestForm> start(std::vector<std::string>* trace = nullptr)
+    std::unique_ptr<TestForm> start()
     {
-        auto form = std::make_unique<TestForm>(file, trace);
+        auto form = std::make_unique<TestForm>(file);
         form->finishLoading();
         return form;
     }
