@@ -1,9 +1,8 @@
 #include "Scratch.h"
 #include "browse/FileList.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 
@@ -28,8 +27,8 @@ TEST(FileList, ListsOrdinaryFilesOnlyInCaseInsensitiveOrder)
 {
     KeepCurrentFolder keep;
     Scratch scratch;
-    for (const char* name : {"cherry.txt", "Banana.TXT", "apple.txt", "Annual Report.Doc",
-                             ".hidden", ".config.ini"})
+    for (const char* name :
+         {"cherry.txt", "Banana.TXT", "apple.txt", "Annual Report.Doc", ".hidden", ".config.ini"})
         scratch.file(name);
     scratch.file("readonly.txt", 0444);
     scratch.folder("Folder");

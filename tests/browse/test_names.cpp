@@ -24,8 +24,8 @@ TEST(NameOrder, IgnoresCaseAndBreaksTiesByBytes)
 
 TEST(NameOrder, SortAndPairwiseComparisonAgreeInEveryLocale)
 {
-    const Names input = {"Zebra", "\xc3\xa4pfel", "apfel", "Apfel", "_under", "file10", "file9",
-                         "ch", "hz", "bad\xff", "bad\xfe", "B"};
+    const Names input = {"Zebra", "\xc3\xa4pfel", "apfel", "Apfel",   "_under",  "file10",
+                         "file9", "ch",           "hz",    "bad\xff", "bad\xfe", "B"};
     for (const QLocale& locale : {QLocale::c(), QLocale(QLocale::English), QLocale(QLocale::German),
                                   QLocale(QLocale::Czech)}) {
         SCOPED_TRACE(locale.name().toStdString());
@@ -63,9 +63,11 @@ TEST(NameOrder, SameNameIgnoringCase)
         {"My Docs", "MY DOCS", true},
         {"My Docs", "My Docs", true},
         {"My Docs", "My Doc", false},
-        {"\xc3\x84rger", "\xc3\xa4RGER", true},   // Ärger, äRGER
-        {"stra\xc3\x9f" "e", "STRASSE", false},   // no expansion of ß
-        {"bad\xff", "BAD\xff", false},            // does not decode: bytes decide
+        {"\xc3\x84rger", "\xc3\xa4RGER", true}, // Ärger, äRGER
+        {"stra\xc3\x9f"
+         "e",
+         "STRASSE", false},            // no expansion of ß
+        {"bad\xff", "BAD\xff", false}, // does not decode: bytes decide
         {"bad\xff", "bad\xff", true},
         {"bad\xff", "bad\xfe", false},
         {"", "", true},

@@ -1,9 +1,8 @@
 #include "platform/CurrentFolder.h"
 #include "platform/Directory.h"
 
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <map>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -56,9 +55,9 @@ TEST_F(Folder, EntriesComeWithTheKindOfWhatTheyLeadTo)
     }));
     close(sock);
     const std::map<std::string, EntryKind> expected = {
-        {"file", EntryKind::RegularFile},  {"dir", EntryKind::Directory},
+        {"file", EntryKind::RegularFile},    {"dir", EntryKind::Directory},
         {"to-file", EntryKind::RegularFile}, {"to-dir", EntryKind::Directory},
-        {"dangling", EntryKind::Other},    {"fifo", EntryKind::Other},
+        {"dangling", EntryKind::Other},      {"fifo", EntryKind::Other},
         {"socket", EntryKind::Other}};
     EXPECT_EQ(seen, expected);
 }

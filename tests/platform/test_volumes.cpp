@@ -16,8 +16,8 @@ struct MountLine {
 const MountLine mountLines[] = {
     {"28 1 254:0 / / rw,relatime - ext4 /dev/vda rw,discard", "/", "ext4", "/dev/vda"},
     // Optional fields before the separator, more than one of them.
-    {"36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 shared:7 - ext3 /dev/root rw",
-     "/mnt/parent", "ext3", "/dev/root"},
+    {"36 35 98:0 /mnt1 /mnt/parent rw,noatime master:1 shared:7 - ext3 /dev/root rw", "/mnt/parent",
+     "ext3", "/dev/root"},
     // The kernel writes blanks, tabs, newlines and backslashes as octal escapes.
     {"46 28 7:0 / /media/USB\\040STICK rw - vfat /dev/sdb1 rw", "/media/USB STICK", "vfat",
      "/dev/sdb1"},
@@ -87,9 +87,9 @@ TEST(Volumes, RootFirstThenMountPointsInPathOrderEachOnce)
         {"/mnt/z", "ext4", "/dev/sdc1"},
         {"/dev/shm", "tmpfs", "tmpfs"},
         {"/media/stick", "vfat", "/dev/sdb1"},
-        {"/mnt/z", "xfs", "/dev/sdd1"},         // mounted over the first one
+        {"/mnt/z", "xfs", "/dev/sdd1"}, // mounted over the first one
         {"/media/gone", "ext4", "/dev/sde1"},
-        {"/media/gone", "tmpfs", "tmpfs"},      // covered by a memory file system
+        {"/media/gone", "tmpfs", "tmpfs"}, // covered by a memory file system
         {"relative", "ext4", "/dev/sdf1"},
     };
     const std::vector<Volume> volumes = volumesFrom(mounts, {{"/dev/sdb1", "STICK"}});
