@@ -33,23 +33,83 @@ QString displayName(std::string_view name)
     return QFile::decodeName(rawBytes(name));
 }
 
-NameOrder::NameOrder(const QLocale& locale)
-    : collator_(locale), foldBeforeKeys_(locale.language() == QLocale::C)
+namespace {
+
+constexpr char firstPrintable = 0x20;
+constexpr char lastPrintable = 0x7e;
+
+} // namespace
+
+NameOrder::NameOrder(const QLocale& locale) : collator_(locale)
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    std::vector<char> letters;
+    for (char c = firstPrintable; c <= lastPrintable; ++c)
+        letters.push_back(c);
+    std::stable_sort(letters.begin(), letters.end(), [this](char a, char b) {
+        return collator_.compare(QString(QLatin1Char(a)), QString(QLatin1Char(b))) < 0;
+    });
+    std::uint8_t rank = 0;
+    for (std::size_t i = 0; i < letters.size(); ++i) {
+        if (i == 0 || collator_.compare(QString(QLatin1Char(letters[i - 1])),
+                                        QString(QLatin1Char(letters[i]))) != 0)
+            ++rank;
+        rank_[static_cast<std::size_t>(letters[i])] = rank;
+    }
+    ranksHold_ = ranksAgreeWithCollator();
 }
 
-// Qt's sort keys in the C locale keep letter case whatever the collator is told, so the
-// names are folded first there.
-QCollatorSortKey NameOrder::sortKey(std::string_view name) const
+// The table holds when it orders every name of two letters as the collator does; letter pairs
+// that sort as one letter, or letters that sort as two, show there.
+bool NameOrder::ranksAgreeWithCollator() const
 {
-    const QString text = displayName(name);
-    return collator_.sortKey(foldBeforeKeys_ ? text.toCaseFolded() : text);
+    std::vector<QString> pairs;
+    for (char a = firstPrintable; a <= lastPrintable; ++a)
+        for (char b = firstPrintable; b <= lastPrintable; ++b)
+            pairs.push_back(QString(QLatin1Char(a)) + QLatin1Char(b));
+    std::sort(pairs.begin(), pairs.end(),
+              [this](const QString& a, const QString& b) { return collator_.compare(a, b) < 0; });
+    for (std::size_t i = 1; i < pairs.size(); ++i) {
+        const QByteArray a = pairs[i - 1].toLatin1();
+        const QByteArray b = pairs[i].toLatin1();
+        const int expected = collator_.compare(pairs[i - 1], pairs[i]);
+        const int actual =
+            compareByRanks(std::string_view(a.constData(), 2), std::string_view(b.constData(), 2));
+        if ((expected == 0) != (actual == 0) || actual > 0)
+            return false;
+    }
+    return true;
+}
+
+bool NameOrder::isPlainAscii(std::string_view name) const
+{
+    return ranksHold_ && std::all_of(name.begin(), name.end(), [](char c) {
+               return c >= firstPrintable && c <= lastPrintable;
+           });
+}
+
+int NameOrder::compareByRanks(std::string_view a, std::string_view b) const
+{
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const int left = rank_[static_cast<std::size_t>(a[i])];
+        const int right = rank_[static_cast<std::size_t>(b[i])];
+        if (left != right)
+            return left - right;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+int NameOrder::compare(std::string_view a, std::string_view b) const
+{
+    if (isPlainAscii(a) && isPlainAscii(b))
+        return compareByRanks(a, b);
+    return collator_.compare(displayName(a), displayName(b));
 }
 
 bool NameOrder::less(std::string_view a, std::string_view b) const
 {
-    const int order = collator_.compare(displayName(a), displayName(b));
+    const int order = compare(a, b);
     return order != 0 ? order < 0 : a < b;
 }
 
@@ -57,19 +117,46 @@ void NameOrder::sort(std::vector<std::string>& names) const
 {
     if (names.size() < 2)
         return;
-    // One key per name, then cheap key comparisons, instead of collating at every comparison.
-    std::vector<std::pair<QCollatorSortKey, std::uint32_t>> keyed;
-    keyed.reserve(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i)
-        keyed.emplace_back(sortKey(names[i]), static_cast<std::uint32_t>(i));
-    std::sort(keyed.begin(), keyed.end(), [&names](const auto& a, const auto& b) {
-        const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : names[a.second] < names[b.second];
+    // Each name is prepared once, not at every comparison: plain ASCII names become strings of
+    // letter places that compare byte by byte, the others are decoded for the collator.
+    struct Entry {
+        std::string* name;
+        std::uint32_t keyStart;
+        std::uint32_t keyLength;
+        std::int32_t text; // index into decoded, -1 for a plain ASCII name
+    };
+    std::string keys;
+    std::vector<QString> decoded;
+    std::vector<Entry> entries;
+    entries.reserve(names.size());
+    for (std::string& name : names) {
+        if (isPlainAscii(name)) {
+            entries.push_back({&name, static_cast<std::uint32_t>(keys.size()),
+                               static_cast<std::uint32_t>(name.size()), -1});
+            for (char c : name)
+                keys += static_cast<char>(rank_[static_cast<std::size_t>(c)]);
+        } else {
+            entries.push_back({&name, 0, 0, static_cast<std::int32_t>(decoded.size())});
+            decoded.push_back(displayName(name));
+        }
+    }
+    const auto textOf = [&decoded](const Entry& entry) {
+        return entry.text >= 0 ? decoded[static_cast<std::size_t>(entry.text)]
+                               : QString::fromLatin1(entry.name->data(),
+                                                     static_cast<qsizetype>(entry.name->size()));
+    };
+    const auto keyOf = [&keys](const Entry& entry) {
+        return std::string_view(keys).substr(entry.keyStart, entry.keyLength);
+    };
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        const int order = a.text < 0 && b.text < 0 ? keyOf(a).compare(keyOf(b))
+                                                   : collator_.compare(textOf(a), textOf(b));
+        return order != 0 ? order < 0 : *a.name < *b.name;
     });
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
-    for (const auto& entry : keyed)
-        sorted.push_back(std::move(names[entry.second]));
+    for (const Entry& entry : entries)
+        sorted.push_back(std::move(*entry.name));
     names = std::move(sorted);
 }
 

@@ -3,6 +3,8 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,14 +18,23 @@ class NameOrder {
 public:
     explicit NameOrder(const QLocale& locale = QLocale());
 
+    // Negative, zero or positive as a sorts before, with or after b, letter case ignored.
+    int compare(std::string_view a, std::string_view b) const;
+    // The full order, with the tie broken by bytes.
     bool less(std::string_view a, std::string_view b) const;
     void sort(std::vector<std::string>& names) const;
 
 private:
-    QCollatorSortKey sortKey(std::string_view name) const;
+    bool isPlainAscii(std::string_view name) const;
+    int compareByRanks(std::string_view a, std::string_view b) const;
+    bool ranksAgreeWithCollator() const;
 
     QCollator collator_;
-    bool foldBeforeKeys_;
+    // Where the locale orders printable ASCII letter by letter (no letter pairs that sort as
+    // one, as "ch" does in Czech), a name of such letters is compared through a table of each
+    // letter's place, giving the collator's own result without its cost per comparison.
+    std::array<std::uint8_t, 128> rank_{};
+    bool ranksHold_ = false;
 };
 
 // Names as the file system shows them, for the user: the locale's decoding.

@@ -43,6 +43,47 @@ TEST(NameOrder, SortAndPairwiseComparisonAgreeInEveryLocale)
     }
 }
 
+// The order a collator alone gives, ties broken by bytes: what NameOrder must agree with.
+static Names collatorOrder(Names names, const QLocale& locale)
+{
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
+        const int order = collator.compare(displayName(a), displayName(b));
+        return order != 0 ? order < 0 : a < b;
+    });
+    return names;
+}
+
+TEST(NameOrder, GivesTheCollatorsOwnOrderForAnyMixOfNames)
+{
+    // Printable ASCII, with the letter pairs some locales sort as one, and a few others.
+    Names names;
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    const std::string pool = " -_.,;!~()[]{}@#$%&+=0123456789aAbBcChHdDzZsSoO";
+    for (int i = 0; i < 600; ++i) {
+        std::string name;
+        for (std::uint32_t n = next() % 6 + 1; n > 0; --n)
+            name += pool[(next() >> 8) % pool.size()];
+        names.push_back(name);
+    }
+    for (const char* other : {"\xc3\xa4pfel", "\xc3\x84RGER",
+                              "stra\xc3\x9f"
+                              "e",
+                              "bad\xff", "ch", "CH", "cz", "aa", "Aa", "dzs", "ll", "\xc3\xa5"})
+        names.push_back(other);
+    for (const QLocale& locale :
+         {QLocale::c(), QLocale(QLocale::English), QLocale(QLocale::German),
+          QLocale(QLocale::Czech), QLocale(QLocale::Danish), QLocale(QLocale::Hungarian),
+          QLocale(QLocale::Swedish), QLocale(QLocale::Spanish), QLocale(QLocale::Turkish)}) {
+        SCOPED_TRACE(locale.name().toStdString());
+        Names sorted = names;
+        NameOrder(locale).sort(sorted);
+        EXPECT_EQ(sorted, collatorOrder(names, locale));
+    }
+}
+
 TEST(NameOrder, FollowsTheLocale)
 {
     Names names = {"hz", "ch"};
