@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <utility>
 
 namespace browse {
@@ -43,57 +45,71 @@ constexpr char lastPrintable = 0x7e;
 NameOrder::NameOrder(const QLocale& locale) : collator_(locale)
 {
     collator_.setCaseSensitivity(Qt::CaseInsensitive);
+    ranks_ = ranksFor(collator_);
+}
+
+// Working the table out takes a few thousand comparisons, so it is done once per locale.
+NameOrder::Ranks NameOrder::ranksFor(const QCollator& collator)
+{
+    static std::mutex guard;
+    static std::map<QString, Ranks> known;
+    const std::lock_guard<std::mutex> lock(guard);
+    const QString locale = collator.locale().name() + u'/' + collator.locale().bcp47Name();
+    auto found = known.find(locale);
+    if (found == known.end())
+        found = known.emplace(locale, rankLetters(collator)).first;
+    return found->second;
+}
+
+NameOrder::Ranks NameOrder::rankLetters(const QCollator& collator)
+{
+    const auto letter = [](char c) { return QString(QLatin1Char(c)); };
     std::vector<char> letters;
     for (char c = firstPrintable; c <= lastPrintable; ++c)
         letters.push_back(c);
-    std::stable_sort(letters.begin(), letters.end(), [this](char a, char b) {
-        return collator_.compare(QString(QLatin1Char(a)), QString(QLatin1Char(b))) < 0;
-    });
+    std::stable_sort(letters.begin(), letters.end(),
+                     [&](char a, char b) { return collator.compare(letter(a), letter(b)) < 0; });
+    Ranks ranks;
     std::uint8_t rank = 0;
     for (std::size_t i = 0; i < letters.size(); ++i) {
-        if (i == 0 || collator_.compare(QString(QLatin1Char(letters[i - 1])),
-                                        QString(QLatin1Char(letters[i]))) != 0)
+        if (i == 0 || collator.compare(letter(letters[i - 1]), letter(letters[i])) != 0)
             ++rank;
-        rank_[static_cast<std::size_t>(letters[i])] = rank;
+        ranks.rank[static_cast<std::size_t>(letters[i])] = rank;
     }
-    ranksHold_ = ranksAgreeWithCollator();
-}
-
-// The table holds when it orders every name of two letters as the collator does; letter pairs
-// that sort as one letter, or letters that sort as two, show there.
-bool NameOrder::ranksAgreeWithCollator() const
-{
+    // The table holds when it orders every name of two letters as the collator does; letter
+    // pairs that sort as one letter, or letters that sort as two, show there.
     std::vector<QString> pairs;
     for (char a = firstPrintable; a <= lastPrintable; ++a)
         for (char b = firstPrintable; b <= lastPrintable; ++b)
-            pairs.push_back(QString(QLatin1Char(a)) + QLatin1Char(b));
+            pairs.push_back(letter(a) + QLatin1Char(b));
     std::sort(pairs.begin(), pairs.end(),
-              [this](const QString& a, const QString& b) { return collator_.compare(a, b) < 0; });
+              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
     for (std::size_t i = 1; i < pairs.size(); ++i) {
         const QByteArray a = pairs[i - 1].toLatin1();
         const QByteArray b = pairs[i].toLatin1();
-        const int expected = collator_.compare(pairs[i - 1], pairs[i]);
-        const int actual =
-            compareByRanks(std::string_view(a.constData(), 2), std::string_view(b.constData(), 2));
+        const int expected = collator.compare(pairs[i - 1], pairs[i]);
+        const int actual = compareByRanks(ranks, std::string_view(a.constData(), 2),
+                                          std::string_view(b.constData(), 2));
         if ((expected == 0) != (actual == 0) || actual > 0)
-            return false;
+            return ranks;
     }
-    return true;
+    ranks.hold = true;
+    return ranks;
 }
 
 bool NameOrder::isPlainAscii(std::string_view name) const
 {
-    return ranksHold_ && std::all_of(name.begin(), name.end(), [](char c) {
+    return ranks_.hold && std::all_of(name.begin(), name.end(), [](char c) {
                return c >= firstPrintable && c <= lastPrintable;
            });
 }
 
-int NameOrder::compareByRanks(std::string_view a, std::string_view b) const
+int NameOrder::compareByRanks(const Ranks& ranks, std::string_view a, std::string_view b)
 {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        const int left = rank_[static_cast<std::size_t>(a[i])];
-        const int right = rank_[static_cast<std::size_t>(b[i])];
+        const int left = ranks.rank[static_cast<std::size_t>(a[i])];
+        const int right = ranks.rank[static_cast<std::size_t>(b[i])];
         if (left != right)
             return left - right;
     }
@@ -103,7 +119,7 @@ int NameOrder::compareByRanks(std::string_view a, std::string_view b) const
 int NameOrder::compare(std::string_view a, std::string_view b) const
 {
     if (isPlainAscii(a) && isPlainAscii(b))
-        return compareByRanks(a, b);
+        return compareByRanks(ranks_, a, b);
     return collator_.compare(displayName(a), displayName(b));
 }
 
@@ -134,7 +150,7 @@ void NameOrder::sort(std::vector<std::string>& names) const
             entries.push_back({&name, static_cast<std::uint32_t>(keys.size()),
                                static_cast<std::uint32_t>(name.size()), -1});
             for (char c : name)
-                keys += static_cast<char>(rank_[static_cast<std::size_t>(c)]);
+                keys += static_cast<char>(ranks_.rank[static_cast<std::size_t>(c)]);
         } else {
             entries.push_back({&name, 0, 0, static_cast<std::int32_t>(decoded.size())});
             decoded.push_back(displayName(name));

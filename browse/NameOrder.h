@@ -25,16 +25,21 @@ public:
     void sort(std::vector<std::string>& names) const;
 
 private:
-    bool isPlainAscii(std::string_view name) const;
-    int compareByRanks(std::string_view a, std::string_view b) const;
-    bool ranksAgreeWithCollator() const;
-
-    QCollator collator_;
     // Where the locale orders printable ASCII letter by letter (no letter pairs that sort as
     // one, as "ch" does in Czech), a name of such letters is compared through a table of each
     // letter's place, giving the collator's own result without its cost per comparison.
-    std::array<std::uint8_t, 128> rank_{};
-    bool ranksHold_ = false;
+    struct Ranks {
+        std::array<std::uint8_t, 128> rank{};
+        bool hold = false;
+    };
+    static Ranks ranksFor(const QCollator& collator);
+    static Ranks rankLetters(const QCollator& collator);
+    static int compareByRanks(const Ranks& ranks, std::string_view a, std::string_view b);
+
+    bool isPlainAscii(std::string_view name) const;
+
+    QCollator collator_;
+    Ranks ranks_;
 };
 
 // Names as the file system shows them, for the user: the locale's decoding.
