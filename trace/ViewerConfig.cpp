@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <filesystem>
 
 namespace trace {
 
@@ -24,7 +25,13 @@ bool readBypassSatellite()
 
 std::string readViewerCommandLine()
 {
-    return settings::readProfileString(systemConfigPath(), "Viewer", "ExePath", "");
+    // Read at every send that finds no viewer; where the viewer is not installed the file is
+    // missing, and one stat is all that costs.
+    const std::string path = systemConfigPath();
+    std::error_code error;
+    if (!std::filesystem::exists(path, error))
+        return {};
+    return settings::readProfileString(path, "Viewer", "ExePath", "");
 }
 
 } // namespace trace
