@@ -63,6 +63,18 @@ TEST_F(TraceViewerTest, SatelliteModeListensOnItsOwnSocket)
     EXPECT_EQ(parsePrinted(*line)->text, "to satellite");
 }
 
+TEST_F(TraceViewerTest, WindowModeAnswersAndCleansUp)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ViewerProcess viewer({}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    EXPECT_EQ(sendRaw(mainSocket(), trace::encodeTraceLine(1, "app", "shown")), 0);
+    EXPECT_EQ(sendRaw(mainSocket(), Block(10, 0)), 1);
+    EXPECT_FALSE(viewer.nextLine(std::chrono::milliseconds(100))); // lists, prints nothing
+    EXPECT_EQ(viewer.stop(), 0);
+    EXPECT_NE(access(mainSocket().c_str(), F_OK), 0);
+}
+
 struct BadBlock {
     const char* name;
     Block block;
