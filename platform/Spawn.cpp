@@ -44,7 +44,13 @@ std::optional<pid_t> spawnProgram(const std::vector<std::string>& words)
 bool isProcessRunning(pid_t pid)
 {
     int status = 0;
-    return waitpid(pid, &status, WNOHANG) == 0;
+    const pid_t result = waitpid(pid, &status, WNOHANG);
+    if (result == 0)
+        return true;
+    if (result == pid)
+        return false;
+    // Not waitable here (SIGCHLD ignored, or reaped elsewhere): ask whether it still exists.
+    return kill(pid, 0) == 0;
 }
 
 } // namespace platform

@@ -48,6 +48,8 @@ void TraceServer::acceptPending()
                 [this, key] { readConnection(key); });
         connection->fd = std::move(fd);
         connections_[key] = std::move(connection);
+        // A sender writes its record right after connecting: often it is there already.
+        readConnection(key);
     }
 }
 
