@@ -1,5 +1,6 @@
 #include "ErrorBox.h"
 
+#include "Application.h"
 #include "Exception.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ QString errorBoxText(const QString& message)
 
 void showErrorBox(const QString& message)
 {
-    const QString caption = QApplication::applicationDisplayName();
+    const QString caption = applicationTitle();
     const QString text = errorBoxText(message);
     if (sink()) {
         sink()(caption, text);

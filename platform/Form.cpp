@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QResizeEvent>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -78,15 +79,15 @@ void Form::setWindowStyle(std::uint32_t style)
     const QSize outer(Width(), Height());
     style_ = style;
     const FrameMargins m = margins();
-    resize(outer.width() - m.left - m.right, outer.height() - m.top - m.bottom);
+    resizeClient(outer.width() - m.left - m.right, outer.height() - m.top - m.bottom);
     applyDecorations();
 }
 
 int Form::captionHeight() const
 {
     x11::Extents extents;
-    if ((style_ & ws::WS_CAPTION) == ws::WS_CAPTION && x11::frameExtents(const_cast<Form*>(this), extents) &&
-        extents.top > extents.bottom)
+    if ((style_ & ws::WS_CAPTION) == ws::WS_CAPTION &&
+        x11::frameExtents(const_cast<Form*>(this), extents) && extents.top > extents.bottom)
         knownCaptionHeight_ = extents.top - extents.bottom;
     if (knownCaptionHeight_ > 0)
         return knownCaptionHeight_;
@@ -133,49 +134,41 @@ void Form::setTop(int top)
 void Form::setWidth(int w)
 {
     const FrameMargins m = margins();
-    resize(w - m.left - m.right, height());
+    resizeClient(w - m.left - m.right, height());
 }
 
 void Form::setHeight(int h)
 {
     const FrameMargins m = margins();
-    resize(width(), h - m.top - m.bottom);
+    resizeClient(width(), h - m.top - m.bottom);
 }
 
 void Form::setClientWidth(int w)
 {
-    resize(w, height());
+    resizeClient(w, height());
 }
 
 void Form::setClientHeight(int h)
 {
-    resize(width(), h);
+    resizeClient(width(), h);
 }
 
 WindowPlacement Form::placement() const
 {
     WindowPlacement p;
     p.showCmd = isMinimized() ? 2 : (isVisible() ? 1 : 0);
-    p.normalRect = frameGeometry();
+    p.normalRect = QRect(Left(), Top(), Width(), Height());
     return p;
 }
 
+// The outer rectangle as Left, Top, Width and Height give it: the frame that the style word
+// asks for, not the window manager's, whose size is unknown before the window is first shown.
+// So a placement read back gives the same window whether the frame was known or not.
 void Form::setPlacement(const WindowPlacement& p)
 {
-    // The frame the window manager draws, if known; otherwise the one the style word asks for.
-    QMargins frame(frameGeometry().left() - geometry().left(), 0, 0, 0);
-    const QRect outer = frameGeometry();
-    const QRect inner = geometry();
-    if (outer != inner && testAttribute(Qt::WA_WState_Visible)) {
-        frame = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
-                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    } else {
-        const FrameMargins m = margins();
-        frame = QMargins(m.left, m.top, m.right, m.bottom);
-    }
     move(p.normalRect.topLeft());
-    resize(p.normalRect.width() - frame.left() - frame.right(),
-           p.normalRect.height() - frame.top() - frame.bottom());
+    setWidth(p.normalRect.width());
+    setHeight(p.normalRect.height());
 }
 
 void Form::holdSize(bool hold)
@@ -224,6 +217,19 @@ void Form::bringToFront()
 void Form::repaintNow()
 {
     repaint();
+}
+
+void Form::resizeClient(int w, int h)
+{
+    const QSize old = size();
+    resize(w, h);
+    // A hidden window gets its resize event only when shown; the layout handler must see
+    // every size change at once, as the window's creation relies on it.
+    if (!isVisible() && old != size()) {
+        setAttribute(Qt::WA_PendingResizeEvent, false);
+        QResizeEvent event(size(), old);
+        QCoreApplication::sendEvent(this, &event);
+    }
 }
 
 void Form::applyDecorations()

@@ -123,6 +123,7 @@ protected:
 
 private:
     FrameMargins margins() const;
+    void resizeClient(int width, int height);
     void applyDecorations();
 
     BorderStyle borderStyle_ = BorderStyle::bsSizeable;

@@ -44,3 +44,17 @@ TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersThatSortAfterIt)
     EXPECT_EQ(errorBoxText("Really!"), "Really!");
     EXPECT_EQ(errorBoxText(""), "");
 }
+
+TEST(Form, ResizeHandlerRunsAtOnceForAHiddenWindowButNotWhileLoading)
+{
+    Form form;
+    int resizes = 0;
+    form.OnResize = [&](QObject*) { ++resizes; };
+    form.setClientWidth(200);
+    EXPECT_EQ(resizes, 0);
+    form.finishLoading();
+    form.setClientWidth(331);
+    form.setClientHeight(252);
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(form.ClientWidth(), 331);
+}

@@ -1,0 +1,37 @@
+#include "Application.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace platform {
+namespace {
+QString& title()
+{
+    static QString instance;
+    return instance;
+}
+} // namespace
+
+void setApplicationTitle(const QString& text)
+{
+    title() = text;
+}
+
+QString applicationTitle()
+{
+    return title();
+}
+
+void installFontSubstitutes()
+{
+    const auto substitute = [](const char* face, const char* first, const char* second) {
+        QFont::insertSubstitutions(
+            QString::fromLatin1(face),
+            QStringList{QString::fromLatin1(first), QString::fromLatin1(second)});
+    };
+    substitute("MS Sans Serif", "Liberation Sans", "DejaVu Sans");
+    substitute("Small Fonts", "DejaVu Sans", "Liberation Sans");
+    substitute("Times New Roman", "Liberation Serif", "DejaVu Serif");
+}
+
+} // namespace platform

@@ -1,0 +1,270 @@
+#include "Placement.h"
+
+#include "IniFile.h"
+#include "SettingsKeys.h"
+#include "platform/ErrorBox.h"
+#include "platform/Form.h"
+#include "platform/Screen.h"
+
+#include <QEvent>
+#include <QMetaObject>
+
+namespace settings {
+
+QMetaProperty findProperty(const QObject& object, std::string_view name)
+{
+    const QMetaObject* meta = object.metaObject();
+    QMetaProperty sameLetters;
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const std::string_view declared = property.name();
+        if (declared == name)
+            return property;
+        if (!sameLetters.isValid() && equalsIgnoringCase(declared, name))
+            sameLetters = property;
+    }
+    return sameLetters;
+}
+
+TFormStorage::TFormStorage(platform::Form* owner) : platform::Component(owner), form_(owner) {}
+
+TFormStorage::~TFormStorage()
+{
+    // Deleted before its form: the form gets its own handlers back.
+    if (tookOver_ && !formGone_) {
+        form_->OnShow = rememberedShow_;
+        form_->OnCloseQuery = rememberedCloseQuery_;
+        form_->OnDestroy = rememberedDestroy_;
+    }
+}
+
+void TFormStorage::setPreventResize(bool prevent)
+{
+    preventResize_ = prevent;
+    form_->setMaximizeAllowed(!prevent);
+    if (!prevent)
+        form_->holdSize(false);
+}
+
+void TFormStorage::loaded()
+{
+    if (designing())
+        return;
+    rememberedShow_ = form_->OnShow;
+    rememberedCloseQuery_ = form_->OnCloseQuery;
+    rememberedDestroy_ = form_->OnDestroy;
+    form_->OnShow = [this](QObject* sender) { formShow(sender); };
+    form_->OnCloseQuery = [this](QObject* sender, bool& canClose) {
+        formCloseQuery(sender, canClose);
+    };
+    form_->OnDestroy = [this](QObject* sender) { formDestroy(sender); };
+    tookOver_ = true;
+    form_->installEventFilter(this);
+    resolveStoredProps();
+}
+
+void TFormStorage::resolveStoredProps()
+{
+    stored_.clear();
+    const QList<QObject*> descendants = form_->findChildren<QObject*>();
+    for (qsizetype i = StoredProps.size() - 1; i >= 0; --i) {
+        const auto entry = parseStoredEntry(StoredProps[i].toStdString());
+        QObject* component = nullptr;
+        if (entry) {
+            const QString name = QString::fromStdString(entry->component);
+            for (QObject* candidate : descendants)
+                if (candidate->objectName().compare(name, Qt::CaseInsensitive) == 0) {
+                    component = candidate;
+                    break;
+                }
+        }
+        if (!component) {
+            StoredProps.removeAt(i);
+            continue;
+        }
+        stored_.insert(stored_.begin(), {component, entry->property});
+    }
+}
+
+std::string TFormStorage::read(const std::string& key, const std::string& defaultValue) const
+{
+    return readProfileString(IniFileName, IniSection.toStdString(), key, defaultValue);
+}
+
+int TFormStorage::readInt(const std::string& key, int defaultValue) const
+{
+    return readProfileInt(IniFileName, IniSection.toStdString(), key, defaultValue);
+}
+
+void TFormStorage::write(const std::string& key, const std::string& value) const
+{
+    writeProfileString(IniFileName, IniSection.toStdString(), key, value);
+}
+
+void TFormStorage::RestoreSettings()
+{
+    savedSinceRestore_ = false;
+    if (Options.contains(fpPosition))
+        restorePlacement();
+    restoredOnce_ = true;
+    restoreProperties();
+}
+
+void TFormStorage::restorePlacement()
+{
+    platform::WindowPlacement record = form_->placement();
+    if (!form_->isVisible())
+        record.showCmd = 0;
+    const platform::ScreenMetrics screen = platform::primaryScreen();
+    const std::string suffix = screenSizeSuffix(screen.width, screen.height);
+    auto readPosition = [&](const std::string& key) {
+        const std::string sized = read(key + suffix, {});
+        return sized.empty() ? read(key, {}) : sized;
+    };
+
+    record.flags = readInt("Flags", record.flags);
+    bool found = false;
+    const std::string minMax = readPosition("MinMaxPos");
+    if (!minMax.empty()) {
+        found = true;
+        const auto n = positionNumbers(minMax, {0, 0, 0, 0});
+        record.minPosition = {n[0], n[1]};
+        record.maxPosition = {n[2], n[3]};
+    }
+    const std::string normal = readPosition("NormPos");
+    if (!normal.empty()) {
+        found = true;
+        const int l = form_->Left(), t = form_->Top();
+        const auto n = positionNumbers(normal, {l, t, l + form_->Width(), t + form_->Height()});
+        record.normalRect = QRect(n[0], n[1], n[2] - n[0], n[3] - n[1]);
+    }
+    // Positions kept at another logical resolution would put the window in the wrong place.
+    if (readInt("PixelsPerInch", screen.pixelsPerInch) != screen.pixelsPerInch)
+        found = false;
+    if (found && record.normalRect.width() > 0) // right > left
+        form_->setPlacement(record);
+    form_->repaintNow();
+}
+
+void TFormStorage::restoreProperties()
+{
+    for (const StoredProperty& entry : stored_) {
+        // A property that cannot be read or set ends only its own entry, unreported.
+        try {
+            QObject* component = entry.component;
+            if (!component)
+                continue;
+            const QMetaProperty property = findProperty(*component, entry.property);
+            if (!property.isValid() || property.metaType().id() != QMetaType::Bool)
+                continue;
+            const std::string current(booleanText(property.read(component).toBool()));
+            const std::string key =
+                storedPropertyKey(component->objectName().toStdString(), property.name());
+            if (const auto value = parseBoolean(trimBlanks(read(key, current))))
+                property.write(component, *value);
+        } catch (const std::exception&) {
+        }
+    }
+}
+
+void TFormStorage::SaveSettings()
+{
+    if (!restoredOnce_)
+        return;
+    const platform::WindowPlacement record = form_->placement();
+    const platform::ScreenMetrics screen = platform::primaryScreen();
+    const std::string suffix = screenSizeSuffix(screen.width, screen.height);
+    const QRect& r = record.normalRect;
+
+    write("Flags", std::to_string(record.flags));
+    write("ShowCmd", std::to_string(record.showCmd == 2 ? 2 : 1));
+    write("PixelsPerInch", std::to_string(screen.pixelsPerInch));
+    const std::string minMax = positionText({record.minPosition.x(), record.minPosition.y(),
+                                             record.maxPosition.x(), record.maxPosition.y()});
+    write("MinMaxPos" + suffix, minMax);
+    write("MinMaxPos", minMax);
+    const std::string normal =
+        positionText({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    write("NormPos" + suffix, normal);
+    write("NormPos", normal);
+    write("Visible", savingAtDestroy_ ? "1" : "0");
+    saveProperties();
+    savedSinceRestore_ = true;
+}
+
+void TFormStorage::saveProperties()
+{
+    for (const StoredProperty& entry : stored_) {
+        QObject* component = entry.component;
+        if (!component)
+            continue;
+        const QMetaProperty property = findProperty(*component, entry.property);
+        if (!property.isValid() || property.metaType().id() != QMetaType::Bool)
+            continue;
+        write(storedPropertyKey(component->objectName().toStdString(), property.name()),
+              std::string(booleanText(property.read(component).toBool())));
+    }
+}
+
+void TFormStorage::formShow(QObject* sender)
+{
+    if (Active) {
+        try {
+            RestoreSettings();
+        } catch (const std::exception& error) {
+            platform::showException(error);
+        }
+    }
+    if (rememberedShow_)
+        rememberedShow_(sender);
+}
+
+void TFormStorage::formCloseQuery(QObject* sender, bool& canClose)
+{
+    if (rememberedCloseQuery_)
+        rememberedCloseQuery_(sender, canClose);
+    if (!canClose || !Active || !form_->testAttribute(Qt::WA_WState_Created))
+        return;
+    try {
+        SaveSettings();
+    } catch (const std::exception& error) {
+        platform::showException(error);
+    }
+}
+
+void TFormStorage::formDestroy(QObject* sender)
+{
+    formGone_ = true;
+    if (Active && !savedSinceRestore_) {
+        savingAtDestroy_ = true;
+        try {
+            SaveSettings();
+        } catch (const std::exception& error) {
+            platform::showException(error);
+        }
+        savingAtDestroy_ = false;
+    }
+    if (rememberedDestroy_)
+        rememberedDestroy_(sender);
+}
+
+bool TFormStorage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != form_ || !preventResize_ || event->spontaneous())
+        return false;
+    if (event->type() == QEvent::Show) {
+        // Held only once the show, and the restore before it, has given the window its size.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (preventResize_ && form_->isVisible())
+                    form_->holdSize(true);
+            },
+            Qt::QueuedConnection);
+    } else if (event->type() == QEvent::Hide) {
+        form_->holdSize(false);
+    }
+    return false;
+}
+
+} // namespace settings

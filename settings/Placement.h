@@ -1,0 +1,93 @@
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Events.h"
+
+#include <QMetaProperty>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace platform {
+class Form;
+}
+
+namespace settings {
+
+enum TPlacementOption { fpState, fpPosition, fpActiveControl };
+using TPlacementOptions = std::set<TPlacementOption>;
+
+// Keeps a form's placement and some of its controls' Boolean properties in a settings file,
+// and can hold the form at its size. Owned by the form; from the end of the form's loading on
+// it restores before every show and saves when the form may close and when it is destroyed.
+class TFormStorage : public platform::Component {
+    Q_OBJECT
+public:
+    explicit TFormStorage(platform::Form* owner);
+    ~TFormStorage() override;
+
+    std::string IniFileName;
+    QString IniSection = QStringLiteral("MAIN");
+    TPlacementOptions Options = {fpState, fpPosition};
+    QStringList StoredProps; // "component.property", in the order they are restored and saved
+    bool Active = true;
+
+    bool preventResize() const { return preventResize_; }
+    // Takes the maximise icon away (or gives it back) at once.
+    void setPreventResize(bool prevent);
+
+    // Reads the file and applies the placement and the stored properties.
+    void RestoreSettings();
+    // Writes every key; throws platform::Exception when the file cannot be written.
+    void SaveSettings();
+
+    bool RestoredOnce() const { return restoredOnce_; }
+    bool SavedSinceRestore() const { return savedSinceRestore_; }
+    bool SavingAtDestroy() const { return savingAtDestroy_; }
+
+    // Takes over the form's show, close-query and destroy events, starts the resize lock and
+    // resolves the stored-property entries.
+    void loaded() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct StoredProperty {
+        QPointer<QObject> component;
+        std::string property; // as the entry spells it
+    };
+
+    void restorePlacement();
+    void restoreProperties();
+    void saveProperties();
+    void resolveStoredProps();
+    void formShow(QObject* sender);
+    void formCloseQuery(QObject* sender, bool& canClose);
+    void formDestroy(QObject* sender);
+    std::string read(const std::string& key, const std::string& defaultValue) const;
+    int readInt(const std::string& key, int defaultValue) const;
+    void write(const std::string& key, const std::string& value) const;
+
+    platform::Form* form_;
+    bool preventResize_ = false;
+    bool restoredOnce_ = false;
+    bool savedSinceRestore_ = false;
+    bool savingAtDestroy_ = false;
+    bool tookOver_ = false;
+    bool formGone_ = false; // the form's destruction has begun
+    std::vector<StoredProperty> stored_;
+    platform::NotifyEvent rememberedShow_;
+    platform::CloseQueryEvent rememberedCloseQuery_;
+    platform::NotifyEvent rememberedDestroy_;
+};
+
+// The property of that name on the object's class: the exact spelling first, else the first
+// that matches without regard to case. Invalid when there is none.
+QMetaProperty findProperty(const QObject& object, std::string_view name);
+
+} // namespace settings

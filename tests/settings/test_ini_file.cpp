@@ -1,0 +1,199 @@
+#include "TempFolder.h"
+#include "platform/Exception.h"
+#include "settings/IniFile.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace settings;
+using namespace std::string_literals;
+
+namespace {
+
+struct ReadCase {
+    const char* name;
+    std::string content;
+    const char* section;
+    const char* key;
+    std::string expected;
+};
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, FindsTheValueOrGivesTheDefault)
+{
+    TempFolder temp;
+    const std::string file = temp.path("a.dat");
+    TempFolder::writeFile(file, GetParam().content);
+    EXPECT_EQ(readProfileString(file, GetParam().section, GetParam().key, "dflt"),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniRead,
+    ::testing::Values(
+        ReadCase{"Plain", "[MAIN]\r\nNormPos=1,2,3,4\r\n", "MAIN", "NormPos", "1,2,3,4"},
+        ReadCase{"OtherCase", "[main]\r\nNORMPOS=5\r\n", "MAIN", "NormPos", "5"},
+        ReadCase{"Blanks", "  [ MAIN ]  \r\n\t NormPos \t=  120 , 90 \t\r\n", "MAIN", "NormPos",
+                 "120 , 90"},
+        ReadCase{"LfOnlyAndNoFinalEnd", "[MAIN]\nA=1\nB=2", "MAIN", "B", "2"},
+        ReadCase{"MissingKey", "[MAIN]\r\nA=1\r\n", "MAIN", "B", "dflt"},
+        ReadCase{"MissingSection", "[OTHER]\r\nA=1\r\n", "MAIN", "A", "dflt"},
+        ReadCase{"KeyInOtherSection", "[MAIN]\r\n[OTHER]\r\nA=1\r\n", "MAIN", "A", "dflt"},
+        ReadCase{"EmptyValue", "[MAIN]\r\nA=\r\n", "MAIN", "A", ""},
+        ReadCase{"FirstKeyWins", "[MAIN]\r\nA=1\r\na=2\r\n", "MAIN", "A", "1"},
+        ReadCase{"FirstSectionWins", "[MAIN]\r\nA=1\r\n[main]\r\nA=2\r\nB=3\r\n", "MAIN", "B",
+                 "dflt"},
+        ReadCase{"CommentIgnored", "[MAIN]\r\n;A=1\r\n#A=2\r\nA=3\r\n", "MAIN", "A", "3"},
+        ReadCase{"QuotesKept", "[MAIN]\r\nA=\"x y\"\r\n", "MAIN", "A", "\"x y\""},
+        ReadCase{"ValueWithEquals", "[MAIN]\r\nA=b=c\r\n", "MAIN", "A", "b=c"},
+        ReadCase{"NulBytes", "[MAIN]\r\nX=\0\0\r\nA=1\0z\r\n"s, "MAIN", "A", "1\0z"s},
+        ReadCase{"BeforeFirstSection", "A=1\r\n[MAIN]\r\n", "MAIN", "A", "dflt"},
+        ReadCase{"UnclosedHeaderIsNoSection", "[MAIN]\r\n[OTHER\r\nA=1\r\n", "MAIN", "A", "1"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(IniRead, MissingFileOrFolderGivesTheDefault)
+{
+    TempFolder temp;
+    EXPECT_EQ(readProfileString(temp.path("none.dat"), "MAIN", "A", "d"), "d");
+    EXPECT_EQ(readProfileString(temp.folder(), "MAIN", "A", "d"), "d");
+    EXPECT_EQ(readProfileInt(temp.path("none.dat"), "MAIN", "A", 7), 7);
+}
+
+TEST(IniRead, IntegersInDecimalOrHexWithTheDefaultForTheRest)
+{
+    struct {
+        const char* text;
+        std::optional<int> value;
+    } const cases[] = {
+        {"96", 96},
+        {"-5", -5},
+        {"+5", 5},
+        {"0x60", 96},
+        {"0X1f", 31},
+        {"0xFFFFFFFF", -1},
+        {"-0x10", -16},
+        {"", {}},
+        {"12abc", {}},
+        {"0x", {}},
+        {"0xG", {}},
+        {"1.5", {}},
+        {"2147483647", 2147483647},
+        {"2147483648", {}},
+        {"0x100000000", {}},
+        {"--1", {}},
+        {"+-1", {}},
+        {" 1", {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(parseProfileInt(c.text), c.value) << c.text;
+    EXPECT_EQ(parseDecimal("0x10"), std::nullopt);
+    EXPECT_EQ(parseDecimal("-12"), -12);
+
+    TempFolder temp;
+    const std::string file = temp.path("a.dat");
+    TempFolder::writeFile(file, "[MAIN]\r\nPixelsPerInch= 0x78 \r\nFlags=junk\r\n");
+    EXPECT_EQ(readProfileInt(file, "main", "pixelsperinch", 96), 120);
+    EXPECT_EQ(readProfileInt(file, "MAIN", "Flags", 3), 3);
+}
+
+struct WriteCase {
+    const char* name;
+    std::string before;
+    const char* key;
+    const char* value;
+    std::string after;
+};
+
+class IniWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(IniWrite, ChangesOnlyWhatItMust)
+{
+    TempFolder temp;
+    const std::string file = temp.path("a.dat");
+    TempFolder::writeFile(file, GetParam().before);
+    writeProfileString(file, "MAIN", GetParam().key, GetParam().value);
+    EXPECT_EQ(TempFolder::readFile(file), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, IniWrite,
+    ::testing::Values(WriteCase{"EmptyFile", "", "Flags", "0", "[MAIN]\r\nFlags=0\r\n"},
+                      WriteCase{"AddsAtEndOfSection",
+                                "[MAIN]\r\nA=1\r\n\r\n; other\r\n[X]\r\nB=2\r\n", "C", "3",
+                                "[MAIN]\r\nA=1\r\nC=3\r\n\r\n; other\r\n[X]\r\nB=2\r\n"},
+                      WriteCase{"ReplacesInPlaceKeepingKeySpelling",
+                                "[main]\r\nA=1\r\n  NORMPOS = old \r\nB=2", "NormPos", "1,2",
+                                "[main]\r\nA=1\r\n  NORMPOS =1,2\r\nB=2"},
+                      WriteCase{"KeepsLfLines", "[MAIN]\nA=1\n", "A", "2", "[MAIN]\nA=2\n"},
+                      WriteCase{"AddsAfterLastLineWithoutEnd", "[MAIN]\r\nA=1", "B", "2",
+                                "[MAIN]\r\nA=1\r\nB=2\r\n"},
+                      WriteCase{"AppendsSection", "; top\r\n[X]\r\nA=1", "A", "2",
+                                "; top\r\n[X]\r\nA=1\r\n[MAIN]\r\nA=2\r\n"},
+                      WriteCase{"KeepsJunkAndNul", "\xff\0junk\r\n[MAIN]\r\n\0\0\r\nA=1\r\n"s, "A",
+                                "2", "\xff\0junk\r\n[MAIN]\r\n\0\0\r\nA=2\r\n"s},
+                      WriteCase{"EmptyValue", "[MAIN]\r\nA=1\r\n", "A", "", "[MAIN]\r\nA=\r\n"}),
+    [](const auto& test) { return std::string(test.param.name); });
+
+TEST(IniWrite, CreatesTheFileKeepsItsModeAndLeavesNoTemporaryFile)
+{
+    TempFolder temp;
+    const std::string file = temp.path("new.dat");
+    writeProfileString(file, "MAIN", "A", "1");
+    writeProfileString(file, "MAIN", "B", "2");
+    EXPECT_EQ(TempFolder::readFile(file), "[MAIN]\r\nA=1\r\nB=2\r\n");
+    ::chmod(file.c_str(), 0640);
+    writeProfileString(file, "MAIN", "A", "3");
+    struct stat info {};
+    ASSERT_EQ(::stat(file.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(QDir(QString::fromStdString(temp.folder()))
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"new.dat"});
+}
+
+TEST(IniWrite, ReplacesTheTargetOfALinkAndKeepsTheLink)
+{
+    TempFolder temp;
+    const std::string target = temp.path("real.dat");
+    const std::string link = temp.path("link.dat");
+    TempFolder::writeFile(target, "[MAIN]\r\nA=1\r\n");
+    ASSERT_EQ(::symlink("real.dat", link.c_str()), 0);
+    writeProfileString(link, "MAIN", "A", "2");
+    struct stat info {};
+    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    EXPECT_EQ(TempFolder::readFile(target), "[MAIN]\r\nA=2\r\n");
+}
+
+TEST(IniWrite, FailsWithTheFileNameAndChangesNothing)
+{
+    TempFolder temp;
+    const std::string file = temp.path("a.dat");
+    TempFolder::writeFile(file, "[MAIN]\r\nA=1\r\n");
+    const std::string missingFolder = temp.path("none/a.dat");
+    auto message = [](const std::function<void()>& write) {
+        try {
+            write();
+        } catch (const platform::Exception& error) {
+            return error.message().toStdString();
+        }
+        return std::string("no error");
+    };
+    EXPECT_EQ(message([&] { writeProfileString(missingFolder, "MAIN", "A", "1"); }),
+              "Unable to write to " + missingFolder);
+    // Values that would break the line structure are refused rather than stored.
+    EXPECT_EQ(message([&] { writeProfileString(file, "MAIN", "A", "1\r\nB=2"); }),
+              "Unable to write to " + file);
+    EXPECT_EQ(message([&] { writeProfileString(file, "MAIN", "A=B", "1"); }),
+              "Unable to write to " + file);
+    EXPECT_EQ(message([&] { writeProfileString(file, "MA]IN", "A", "1"); }),
+              "Unable to write to " + file);
+    EXPECT_EQ(message([&] { writeProfileString(file, "MAIN", "[A", "1"); }),
+              "Unable to write to " + file);
+    EXPECT_EQ(TempFolder::readFile(file), "[MAIN]\r\nA=1\r\n");
+}
+
+} // namespace

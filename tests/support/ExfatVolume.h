@@ -1,0 +1,30 @@
+#pragma once
+
+#include "Folder.h"
+#include "TestVolume.h"
+
+namespace testsupport {
+
+// A fresh exFAT image, attached to a free loop device and mounted through FUSE
+// (mkfs.exfat, losetup, mount.exfat-fuse), so that names are stored as on a USB stick.
+class ExfatVolume : public TestVolume {
+public:
+    static std::string unavailableReason();
+
+    explicit ExfatVolume(unsigned megabytes = 32);
+    ~ExfatVolume() override;
+
+    const std::string& root() const override { return mountPoint_; }
+    bool ignoresCase() const override { return true; }
+
+private:
+    void takeDown() noexcept;
+
+    TemporaryFolder folder_; // holds the image and the mount point
+    std::string image_;
+    std::string mountPoint_;
+    std::string device_;
+    bool mounted_ = false;
+};
+
+} // namespace testsupport
