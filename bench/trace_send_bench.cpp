@@ -1,0 +1,97 @@
+// Cost of SendTraceMessage: without a viewer (the search that every send repeats) and with a
+// viewer in print mode, against a rename for scale.
+//   trace_send_bench [sends]   (default 200000; the viewer part uses a tenth of them)
+
+#include "platform/Spawn.h"
+#include "trace/TraceIntf.h"
+#include "trace/ViewerLink.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <signal.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double nanosecondsEach(Clock::duration elapsed, long count)
+{
+    return static_cast<double>(
+               std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count()) /
+           static_cast<double>(count);
+}
+
+void timeSends(const char* what, long sends)
+{
+    TTraceViewerClient client;
+    const std::string line = "/home/user/Documents/Some Folder/PHOTO 0001.JPG";
+    const auto start = Clock::now();
+    for (long i = 0; i < sends; ++i)
+        client.SendTraceMessage(line);
+    const double each = nanosecondsEach(Clock::now() - start, sends);
+    std::printf("%-52s %9.0f ns/send  %12.0f sends/s\n", what, each, 1e9 / each);
+}
+
+void timeRenames(const std::string& folder, long count)
+{
+    const std::string a = folder + "/A.TXT";
+    const std::string b = folder + "/a.txt";
+    std::ofstream(a) << "x";
+    const auto start = Clock::now();
+    for (long i = 0; i < count; ++i)
+        std::rename(i % 2 ? b.c_str() : a.c_str(), i % 2 ? a.c_str() : b.c_str());
+    const double each = nanosecondsEach(Clock::now() - start, count);
+    std::printf("%-52s %9.0f ns each\n", ("rename() in " + folder).c_str(), each);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const long sends = argc > 1 ? std::atol(argv[1]) : 200000;
+    char pattern[] = "/tmp/trace-bench-XXXXXX";
+    const std::string root = mkdtemp(pattern);
+    const std::string runtime = root + "/run";
+    mkdir(runtime.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("TRACE_VIEWER_USER_CONFIG", (root + "/client.ini").c_str(), 1);
+    setenv("TRACE_VIEWER_SYSTEM_CONFIG", (root + "/viewer.ini").c_str(), 1);
+
+    timeSends("no viewer: no socket folder, no viewer.ini", sends);
+    mkdir(trace::viewerSocketFolder().c_str(), 0700);
+    timeSends("no viewer: empty socket folder, no viewer.ini", sends);
+    std::ofstream(root + "/viewer.ini") << "[Viewer]\r\nExePath=\r\n";
+    timeSends("no viewer: empty socket folder, ExePath empty", sends);
+
+    // The viewer in print mode, its output thrown away.
+    const auto viewer = platform::spawnProgram(
+        {"/bin/sh", "-c", "exec \"$0\" --print >/dev/null", TRACE_VIEWER_PATH});
+    const std::string socket = trace::mainSocketPath(trace::viewerSocketFolder());
+    for (int i = 0; i < 1000 && access(socket.c_str(), F_OK) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    if (viewer && access(socket.c_str(), F_OK) == 0)
+        timeSends("viewer in print mode", sends / 10);
+    if (viewer) {
+        kill(*viewer, SIGTERM);
+        waitpid(*viewer, nullptr, 0);
+    }
+
+    timeRenames(root, sends);
+    if (access("/dev/shm", W_OK) == 0) {
+        char shmPattern[] = "/dev/shm/trace-bench-XXXXXX";
+        const std::string shm = mkdtemp(shmPattern);
+        timeRenames(shm, sends);
+        std::filesystem::remove_all(shm);
+    }
+    std::filesystem::remove_all(root);
+    return 0;
+}

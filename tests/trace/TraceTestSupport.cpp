@@ -1,0 +1,244 @@
+#include "TraceTestSupport.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/fsuid.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Appends what can be read now; false once the pipe has ended.
+bool drain(int fd, std::string& buffer)
+{
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = read(fd, chunk, sizeof chunk);
+        if (got > 0)
+            buffer.append(chunk, static_cast<std::size_t>(got));
+        else
+            return got < 0 && (errno == EAGAIN || errno == EINTR);
+    }
+}
+
+} // namespace
+
+void TraceEnvironment::SetUp()
+{
+    char pattern[] = "/tmp/trace-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    root_ = pattern;
+    ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
+    setenv("TRACE_VIEWER_USER_CONFIG", (root_ + "/client.ini").c_str(), 1);
+    setenv("TRACE_VIEWER_SYSTEM_CONFIG", (root_ + "/viewer.ini").c_str(), 1);
+}
+
+void TraceEnvironment::TearDown()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(root_, ignored);
+}
+
+void TraceEnvironment::writeUserConfig(const std::string& text) const
+{
+    writeFile(root_ + "/client.ini", text);
+}
+
+void TraceEnvironment::writeSystemConfig(const std::string& text) const
+{
+    writeFile(root_ + "/viewer.ini", text);
+}
+
+void TraceEnvironment::setExePath(const std::string& commandLine) const
+{
+    writeSystemConfig("[Viewer]\r\nExePath=" + commandLine + "\r\n");
+}
+
+std::string viewerPath()
+{
+    return TRACE_VIEWER_PATH;
+}
+
+ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
+                             const std::string& socketPath)
+{
+    int out[2];
+    int err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+        return;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<std::string> words{viewerPath()};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    close(err[1]);
+    out_ = out[0];
+    err_ = err[0];
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+    fcntl(err_, F_SETFL, O_NONBLOCK);
+    if (error != 0) {
+        pid_ = -1;
+        return;
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (connectRaw(socketPath)) {
+            started_ = true;
+            return;
+        }
+        if (waitForExit(std::chrono::milliseconds(0)) != -1)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+ViewerProcess::~ViewerProcess()
+{
+    stop();
+    if (out_ >= 0)
+        close(out_);
+    if (err_ >= 0)
+        close(err_);
+}
+
+std::optional<std::string> ViewerProcess::nextLine(std::chrono::milliseconds timeout)
+{
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        const bool open = drain(out_, outBuffer_);
+        if (const auto end = outBuffer_.find('\n'); end != std::string::npos) {
+            std::string line = outBuffer_.substr(0, end);
+            outBuffer_.erase(0, end + 1);
+            return line;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (!open || left.count() <= 0)
+            return std::nullopt;
+        pollfd wait{out_, POLLIN, 0};
+        poll(&wait, 1, static_cast<int>(left.count()));
+    }
+}
+
+std::string ViewerProcess::errorOutput(std::chrono::milliseconds wait)
+{
+    pollfd check{err_, POLLIN, 0};
+    poll(&check, 1, static_cast<int>(wait.count()));
+    drain(err_, errBuffer_);
+    return errBuffer_;
+}
+
+int ViewerProcess::stop()
+{
+    if (pid_ < 0)
+        return -1;
+    kill(pid_, SIGTERM);
+    return waitForExit(std::chrono::milliseconds(10000));
+}
+
+int ViewerProcess::waitForExit(std::chrono::milliseconds timeout)
+{
+    if (pid_ < 0)
+        return exitStatus_;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid_, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return -1;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    pid_ = -1;
+    drain(err_, errBuffer_);
+    exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return exitStatus_;
+}
+
+platform::FileDescriptor connectRaw(const std::string& path)
+{
+    platform::FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        return {};
+    timeval limit{5, 0};
+    setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return fd;
+}
+
+void stopListener(const std::string& socketPath)
+{
+    const auto fd = connectRaw(socketPath);
+    if (!fd)
+        return;
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.pid <= 0)
+        return;
+    kill(peer.pid, SIGTERM);
+    // The client's viewer is a child of the test process: reap it, or see it gone.
+    for (int i = 0; i < 2000; ++i) {
+        if (waitpid(peer.pid, nullptr, WNOHANG) == peer.pid ||
+            (errno == ECHILD && kill(peer.pid, 0) != 0))
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+std::optional<PrintedRecord> parsePrinted(const std::string& line)
+{
+    const auto first = line.find('\t');
+    if (first == std::string::npos)
+        return std::nullopt;
+    const auto second = line.find('\t', first + 1);
+    if (second == std::string::npos || line.find('\t', second + 1) != std::string::npos)
+        return std::nullopt;
+    return PrintedRecord{line.substr(first + 1, second - first - 1), line.substr(second + 1)};
+}
+
+bool canSwitchUser()
+{
+    return geteuid() == 0;
+}
+
+int runAsOtherUser(const std::function<int()>& body)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        // The effective user is what SO_PEERCRED reports; the file-system user stays root so
+        // that the test's private folders can still be reached.
+        if (setegid(65534) != 0 || seteuid(65534) != 0)
+            _exit(99);
+        setfsuid(0);
+        _exit(body());
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "platform/UnixSocket.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <optional>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// A private runtime folder and config files of the test's own, through the environment.
+class TraceEnvironment : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    std::string socketFolder() const { return root_ + "/run/trace-viewer"; }
+    std::string mainSocket() const { return socketFolder() + "/main.sock"; }
+    std::string satelliteSocket() const { return socketFolder() + "/satellite.sock"; }
+    std::string path(const std::string& name) const { return root_ + "/" + name; }
+    void writeUserConfig(const std::string& text) const;
+    void writeSystemConfig(const std::string& text) const;
+    void setExePath(const std::string& commandLine) const;
+
+private:
+    std::string root_;
+};
+
+// A trace-viewer process whose standard output and error the test reads.
+class ViewerProcess {
+public:
+    // Starts the viewer and waits until its socket accepts.
+    ViewerProcess(const std::vector<std::string>& arguments, const std::string& socketPath);
+    ~ViewerProcess();
+
+    bool started() const { return started_; }
+    // The next line of standard output, or nothing within the time.
+    std::optional<std::string>
+    nextLine(std::chrono::milliseconds timeout = std::chrono::milliseconds(5000));
+    // Standard error up to now, waiting a moment for what may still come.
+    std::string errorOutput(std::chrono::milliseconds wait = std::chrono::milliseconds(200));
+    // Ends the viewer with SIGTERM; its exit status (-1 where it had ended before).
+    int stop();
+    // Waits for the viewer to end by itself; its exit status, or -1 when it did not.
+    int waitForExit(std::chrono::milliseconds timeout);
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    int err_ = -1;
+    int exitStatus_ = -1;
+    bool started_ = false;
+    std::string outBuffer_;
+    std::string errBuffer_;
+};
+
+// The viewer binary under test.
+std::string viewerPath();
+
+// A connection to a socket with no check at all of the listener, as any sender could make it.
+platform::FileDescriptor connectRaw(const std::string& path);
+
+// Ends the process that listens on a socket (a viewer the client started).
+void stopListener(const std::string& socketPath);
+
+// The text field of a print-mode line: time, application, text separated by tabs.
+struct PrintedRecord {
+    std::string application;
+    std::string text;
+};
+std::optional<PrintedRecord> parsePrinted(const std::string& line);
+
+// Runs in a child process as user and group nobody (65534), keeping access to this user's
+// private folders; the child's exit code comes back. Skips where the machine does not allow it.
+int runAsOtherUser(const std::function<int()>& body);
+bool canSwitchUser();

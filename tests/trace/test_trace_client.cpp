@@ -1,0 +1,339 @@
+#include "TraceTestSupport.h"
+#include "trace/TraceIntf.h"
+#include "trace/ViewerConfig.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char* const kStartFailure = "The Trace (32-bit) Viewer could not be started";
+
+class TraceClientTest : public TraceEnvironment {
+protected:
+    // The text of the next record a viewer printed, or nothing.
+    static std::optional<std::string>
+    received(ViewerProcess& viewer,
+             std::chrono::milliseconds timeout = std::chrono::milliseconds(5000))
+    {
+        const auto line = viewer.nextLine(timeout);
+        if (!line)
+            return std::nullopt;
+        const auto printed = parsePrinted(*line);
+        return printed ? std::optional(printed->text) : std::nullopt;
+    }
+};
+
+TEST_F(TraceClientTest, SendsToTheMainViewerWhatItProcessedBeforeReturning)
+{
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    TTraceViewerClient client;
+    client.SendTraceMessage("/tmp/Photo 01.JPG\r\n");
+    // Printed before the send returned: a line is already waiting.
+    const auto line = viewer.nextLine(std::chrono::milliseconds(0));
+    ASSERT_TRUE(line);
+    const auto printed = parsePrinted(*line);
+    EXPECT_EQ(printed->application, "test_trace_client");
+    EXPECT_EQ(printed->text, "/tmp/Photo 01.JPG");
+    EXPECT_TRUE(client.sendEnabled());
+}
+
+struct BypassCase {
+    const char* name;
+    std::string userConfig;
+    bool bypass;
+};
+
+class BypassTest : public TraceClientTest, public testing::WithParamInterface<BypassCase> {};
+
+TEST_P(BypassTest, SatelliteFirstUnlessBypassed)
+{
+    writeUserConfig(GetParam().userConfig);
+    ViewerProcess main({"--print"}, mainSocket());
+    ViewerProcess satellite({"--satellite", "--print"}, satelliteSocket());
+    ASSERT_TRUE(main.started() && satellite.started());
+    TTraceViewerClient client;
+    EXPECT_EQ(client.bypassSatellite(), GetParam().bypass);
+    // Read once, at creation.
+    writeUserConfig(GetParam().bypass ? "[Client]\nByPass=0\n" : "[Client]\nByPass=1\n");
+    client.SendTraceMessage("line");
+    ViewerProcess& target = GetParam().bypass ? main : satellite;
+    ViewerProcess& other = GetParam().bypass ? satellite : main;
+    EXPECT_EQ(received(target), "line");
+    EXPECT_FALSE(received(other, std::chrono::milliseconds(100)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, BypassTest,
+                         testing::Values(BypassCase{"NoFile", "", false},
+                                         BypassCase{"Zero", "[Client]\nByPass=0\n", false},
+                                         BypassCase{"One", "[client]\nbypass = 1\n", true},
+                                         BypassCase{"OtherNumber", "[Client]\nByPass=-3\n", true},
+                                         BypassCase{"NotANumber", "[Client]\nByPass=yes\n", false},
+                                         BypassCase{"OtherSection", "[Viewer]\nByPass=1\n", false}),
+                         [](const auto& row) { return std::string(row.param.name); });
+
+TEST(BypassTextTest, OnlyDecimalIntegersOtherThanZero)
+{
+    for (const char* yes : {"1", "-1", "+7", "2147483647", "007"})
+        EXPECT_TRUE(trace::bypassFromText(yes)) << yes;
+    for (const char* no :
+         {"", "0", "-0", "+", "+-1", "1x", "x1", "0x1", "$1", "1.0", " 1", "99999999999", "true"})
+        EXPECT_FALSE(trace::bypassFromText(no)) << no;
+}
+
+TEST_F(TraceClientTest, SearchesAfreshAtEverySend)
+{
+    TTraceViewerClient client;
+    client.SendTraceMessage("no one listens"); // dropped, silently
+    {
+        ViewerProcess satellite({"--satellite", "--print"}, satelliteSocket());
+        ASSERT_TRUE(satellite.started());
+        client.SendTraceMessage("to satellite");
+        EXPECT_EQ(received(satellite), "to satellite");
+        ViewerProcess main({"--print"}, mainSocket());
+        ASSERT_TRUE(main.started());
+        satellite.stop();
+        client.SendTraceMessage("to main");
+        EXPECT_EQ(received(main), "to main");
+    }
+    client.SendTraceMessage("gone again");
+    EXPECT_TRUE(client.sendEnabled());
+}
+
+TEST_F(TraceClientTest, NoViewerAndNoExePathDropsTheLine)
+{
+    for (const std::string config :
+         {"", "[Viewer]\nExePath=\n", "[Viewer]\nExePath=   \n", "[Other]\nExePath=/bin/false\n"}) {
+        writeSystemConfig(config);
+        TTraceViewerClient client;
+        EXPECT_NO_THROW(client.SendTraceMessage("dropped")) << config;
+        EXPECT_NO_THROW(client.SendTraceMessage("dropped")) << config;
+        EXPECT_TRUE(client.sendEnabled());
+    }
+}
+
+class StartFailureTest : public TraceClientTest, public testing::WithParamInterface<std::string> {};
+
+TEST_P(StartFailureTest, FirstSendRaisesThenSilence)
+{
+    std::string commandLine = GetParam();
+    if (commandLine == "<regular file>") {
+        std::ofstream(path("not-a-program")) << "data";
+        chmod(path("not-a-program").c_str(), 0644);
+        commandLine = path("not-a-program");
+    }
+    setExePath(commandLine);
+    TTraceViewerClient client;
+    try {
+        client.SendTraceMessage("first");
+        FAIL() << "no error for " << commandLine;
+    } catch (const ETraceViewerException& error) {
+        EXPECT_EQ(error.message(), kStartFailure);
+        EXPECT_STREQ(error.what(), kStartFailure);
+    }
+    EXPECT_FALSE(client.sendEnabled());
+    // From now on neither sockets nor settings are looked at: a viewer that comes up later and a
+    // command line that would work get nothing.
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started());
+    setExePath("/bin/true");
+    EXPECT_NO_THROW(client.SendTraceMessage("second"));
+    EXPECT_FALSE(received(viewer, std::chrono::milliseconds(200)));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, StartFailureTest,
+                         testing::Values("/nonexistent/trace-viewer --print",
+                                         "no-such-trace-viewer-program", "<regular file>",
+                                         "\"/bin/true", "''",
+                                         "/bin/true " + std::string(250, 'a')));
+
+TEST_F(TraceClientTest, StartsTheViewerFromExePathAndSendsToIt)
+{
+    // Quotes keep the shell's script one word; the shell is the viewer's own launcher here,
+    // never one the client adds.
+    const std::string output = path("viewer out.txt");
+    setExePath("/bin/sh -c 'exec \"$0\" --print >\"$1\" 2>&1' " + viewerPath() + " \"" + output +
+               "\"");
+    TTraceViewerClient client;
+    client.SendTraceMessage("first line\r\n");
+    EXPECT_TRUE(client.sendEnabled());
+    // A later send finds the running viewer by its socket.
+    setExePath("/nonexistent/viewer");
+    client.SendTraceMessage("second line");
+    stopListener(mainSocket());
+    std::ifstream in(output);
+    std::string first;
+    std::string second;
+    std::getline(in, first);
+    std::getline(in, second);
+    ASSERT_TRUE(parsePrinted(first)) << first;
+    EXPECT_EQ(parsePrinted(first)->text, "first line");
+    EXPECT_EQ(parsePrinted(second)->text, "second line");
+}
+
+TEST_F(TraceClientTest, CommandLineOfAtMost255BytesIsAccepted)
+{
+    // Blanks between the words bring the line to the limit.
+    const auto lineOf = [](std::size_t length) {
+        return viewerPath() + std::string(length - viewerPath().size() - 7, ' ') + "--print";
+    };
+    ASSERT_LT(viewerPath().size(), 240u);
+    setExePath(lineOf(255));
+    TTraceViewerClient client;
+    EXPECT_NO_THROW(client.SendTraceMessage("x"));
+    EXPECT_TRUE(client.sendEnabled());
+    stopListener(mainSocket());
+
+    setExePath(lineOf(256));
+    TTraceViewerClient longer;
+    EXPECT_THROW(longer.SendTraceMessage("x"), ETraceViewerException);
+    EXPECT_FALSE(longer.sendEnabled());
+}
+
+TEST_F(TraceClientTest, ViewerThatEndsAtOnceCostsTheLineOnly)
+{
+    setExePath("/bin/true");
+    TTraceViewerClient client;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_NO_THROW(client.SendTraceMessage("dropped"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+    EXPECT_TRUE(client.sendEnabled());
+}
+
+// What a listener that is not the viewer received.
+class ForeignListener {
+public:
+    explicit ForeignListener(const std::string& path) : path_(path) {}
+    void bindHere()
+    {
+        fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path_.copy(address.sun_path, sizeof address.sun_path - 1);
+        ASSERT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    ~ForeignListener()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    int fd_ = -1;
+
+private:
+    std::string path_;
+};
+
+TEST_F(TraceClientTest, TalksOnlyToAListenerOfItsOwnUser)
+{
+    if (!canSwitchUser())
+        GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_EQ(mkdir(socketFolder().c_str(), 0700), 0);
+    ForeignListener foreign(mainSocket());
+    foreign.bindHere();
+    int ready[2];
+    int report[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(report), 0);
+    const int listenerFd = foreign.fd_;
+    const pid_t child = fork();
+    if (child == 0) {
+        // Listening as another user: that is the user SO_PEERCRED reports to the client.
+        if (setegid(65534) != 0 || seteuid(65534) != 0 || listen(listenerFd, 4) != 0)
+            _exit(99);
+        [[maybe_unused]] auto w = write(ready[1], "r", 1);
+        const int connection = accept(listenerFd, nullptr, nullptr);
+        char buffer[512];
+        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+        const char result = got > 0 ? 'm' : 'n';
+        w = write(report[1], &result, 1);
+        _exit(0);
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    TTraceViewerClient client;
+    client.SendTraceMessage("secret path");
+    ASSERT_EQ(read(report[0], &byte, 1), 1);
+    EXPECT_EQ(byte, 'n') << "the record went to another user's listener";
+    waitpid(child, nullptr, 0);
+}
+
+struct PathCase {
+    const char* name;
+    // Makes the sockets' folder of the test so that it must be refused; the live viewer listens
+    // in "real" below the test's folder.
+    std::function<void(const TraceClientTest&, const std::string& folder, const std::string& real)>
+        arrange;
+};
+
+class RefusedPathTest : public TraceClientTest, public testing::WithParamInterface<PathCase> {
+public:
+    using TraceClientTest::path;
+    using TraceClientTest::socketFolder;
+};
+
+TEST_P(RefusedPathTest, RecordNeverLeaves)
+{
+    // The live viewer runs in a runtime folder of its own.
+    const std::string realRuntime = path("real-run");
+    ASSERT_EQ(mkdir(realRuntime.c_str(), 0700), 0);
+    const std::string testRuntime = getenv("XDG_RUNTIME_DIR");
+    setenv("XDG_RUNTIME_DIR", realRuntime.c_str(), 1);
+    ViewerProcess viewer({"--print"}, realRuntime + "/trace-viewer/main.sock");
+    setenv("XDG_RUNTIME_DIR", testRuntime.c_str(), 1);
+    ASSERT_TRUE(viewer.started());
+    GetParam().arrange(*this, socketFolder(), realRuntime + "/trace-viewer");
+
+    TTraceViewerClient client;
+    EXPECT_NO_THROW(client.SendTraceMessage("must not arrive"));
+    EXPECT_FALSE(received(viewer, std::chrono::milliseconds(200)));
+    EXPECT_TRUE(client.sendEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arrangements, RefusedPathTest,
+    testing::Values(
+        PathCase{"SocketIsALink",
+                 [](const TraceClientTest&, const std::string& folder, const std::string& real) {
+                     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+                     ASSERT_EQ(
+                         symlink((real + "/main.sock").c_str(), (folder + "/main.sock").c_str()),
+                         0);
+                 }},
+        PathCase{"SocketIsARegularFile",
+                 [](const TraceClientTest&, const std::string& folder, const std::string&) {
+                     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+                     std::ofstream(folder + "/main.sock") << "x";
+                     std::ofstream(folder + "/satellite.sock") << "x";
+                 }},
+        PathCase{"FolderIsALink",
+                 [](const TraceClientTest&, const std::string& folder, const std::string& real) {
+                     ASSERT_EQ(symlink(real.c_str(), folder.c_str()), 0);
+                 }},
+        PathCase{"FolderOpenToOthers",
+                 [](const TraceClientTest&, const std::string& folder, const std::string& real) {
+                     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+                     ASSERT_EQ(link((real + "/main.sock").c_str(), (folder + "/main.sock").c_str()),
+                               0);
+                     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+                 }}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(TraceClientTest, ScopeCreatesAndDestroysTheOneClient)
+{
+    EXPECT_EQ(TraceClient, nullptr);
+    {
+        TraceClientScope scope;
+        ASSERT_NE(TraceClient, nullptr);
+        EXPECT_TRUE(TraceClient->sendEnabled());
+        TraceClient->SendTraceMessage("nowhere");
+    }
+    EXPECT_EQ(TraceClient, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,103 @@
+#include "TraceIntf.h"
+
+#include "CommandWords.h"
+#include "TraceRecord.h"
+#include "ViewerConfig.h"
+#include "ViewerLink.h"
+#include "platform/Executable.h"
+#include "platform/Spawn.h"
+#include "platform/TickCount.h"
+#include "platform/UnixSocket.h"
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// The start buffer of the viewer's command line holds 255 characters; a longer line is refused
+// rather than cut, as a cut line could name another program.
+constexpr std::size_t kMaxCommandLine = 255;
+constexpr auto kStartPollInterval = std::chrono::milliseconds(10);
+
+// Searched afresh every time; a missing folder or socket costs one lstat, no connect.
+platform::FileDescriptor connectViewer(bool satelliteFirst)
+{
+    const std::string folder = trace::viewerSocketFolder();
+    if (!platform::isPrivateFolder(folder))
+        return {};
+    if (satelliteFirst)
+        if (auto satellite = platform::connectOwnSeqPacket(trace::satelliteSocketPath(folder),
+                                                           trace::kViewerTimeout))
+            return satellite;
+    return platform::connectOwnSeqPacket(trace::mainSocketPath(folder), trace::kViewerTimeout);
+}
+
+} // namespace
+
+TTraceViewerClient* TraceClient = nullptr;
+
+TTraceViewerClient::TTraceViewerClient()
+    : BypassSatellite(trace::readBypassSatellite()),
+      appName_(trace::appNameFromExecutable(platform::executablePath()))
+{
+}
+
+void TTraceViewerClient::SendTraceMessage(const std::string& text)
+{
+    if (!SendEnabled)
+        return;
+    const auto record = trace::encodeTraceLine(platform::tickCount(), appName_, text);
+    const platform::FileDescriptor target = findTarget();
+    // A refused or failed send is no concern of the caller.
+    if (target)
+        platform::sendAndAwaitAnswer(target.get(), record);
+}
+
+platform::FileDescriptor TTraceViewerClient::findTarget()
+{
+    if (auto viewer = connectViewer(!BypassSatellite))
+        return viewer;
+    const std::string commandLine = trace::readViewerCommandLine();
+    if (commandLine.empty())
+        return {};
+    return startViewer(commandLine);
+}
+
+platform::FileDescriptor TTraceViewerClient::startViewer(const std::string& commandLine)
+{
+    if (commandLine.size() > kMaxCommandLine)
+        failToStart();
+    const auto words = trace::splitCommandWords(commandLine);
+    if (!words)
+        failToStart();
+    const auto pid = platform::spawnProgram(*words);
+    if (!pid)
+        failToStart();
+    // Ready once its main socket answers; a viewer that never comes up costs the line only.
+    const auto deadline = std::chrono::steady_clock::now() + trace::kViewerTimeout;
+    for (;;) {
+        const bool running = platform::isProcessRunning(*pid);
+        if (auto main = connectViewer(false))
+            return main;
+        if (!running || std::chrono::steady_clock::now() >= deadline)
+            return {};
+        std::this_thread::sleep_for(kStartPollInterval);
+    }
+}
+
+void TTraceViewerClient::failToStart()
+{
+    SendEnabled = false;
+    throw ETraceViewerException(QStringLiteral("The Trace (32-bit) Viewer could not be started"));
+}
+
+TraceClientScope::TraceClientScope()
+{
+    TraceClient = new TTraceViewerClient;
+}
+
+TraceClientScope::~TraceClientScope()
+{
+    delete TraceClient;
+    TraceClient = nullptr;
+}

@@ -1,0 +1,96 @@
+#include "TraceServer.h"
+
+#include <QSocketNotifier>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::uint8_t kAccepted = 0;
+constexpr std::uint8_t kRefused = 1;
+
+void report(const std::string& problem)
+{
+    std::fprintf(stderr, "trace-viewer: %s\n", problem.c_str());
+    std::fflush(stderr);
+}
+
+} // namespace
+
+struct TraceServer::Connection {
+    platform::FileDescriptor fd;
+    QSocketNotifier* notifier = nullptr;
+};
+
+TraceServer::TraceServer(int listener, RecordHandler handler, QObject* parent)
+    : QObject(parent), listener_(listener), handler_(std::move(handler)),
+      listenerNotifier_(new QSocketNotifier(listener, QSocketNotifier::Read, this))
+{
+    connect(listenerNotifier_, &QSocketNotifier::activated, this, &TraceServer::acceptPending);
+}
+
+TraceServer::~TraceServer() = default;
+
+void TraceServer::acceptPending()
+{
+    while (auto fd = platform::acceptConnection(listener_)) {
+        const auto peer = platform::peerUser(fd.get());
+        if (peer != geteuid()) {
+            report("refused a connection from " +
+                   (peer ? "user " + std::to_string(*peer) : std::string("an unknown user")));
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        const int key = fd.get();
+        connection->notifier = new QSocketNotifier(key, QSocketNotifier::Read, this);
+        connect(connection->notifier, &QSocketNotifier::activated, this,
+                [this, key] { readConnection(key); });
+        connection->fd = std::move(fd);
+        connections_[key] = std::move(connection);
+        // A sender writes its record right after connecting: often it is there already.
+        readConnection(key);
+    }
+}
+
+void TraceServer::readConnection(int fd)
+{
+    using Status = platform::ReceivedMessage::Status;
+    for (;;) {
+        const auto message = platform::receiveMessage(fd, kMaxRecordSize);
+        switch (message.status) {
+        case Status::NoneWaiting:
+            return;
+        case Status::Closed:
+            closeConnection(fd);
+            return;
+        case Status::Oversized:
+            report("dropped a record of " + std::to_string(message.size) +
+                   " bytes, more than the " + std::to_string(kMaxRecordSize) + " bytes allowed");
+            platform::sendAnswer(fd, kRefused);
+            break;
+        case Status::Message: {
+            const auto decoded = trace::decodeTraceRecord(message.data);
+            if (const auto* error = std::get_if<trace::RecordError>(&decoded)) {
+                report("dropped a malformed record: " + error->message);
+                platform::sendAnswer(fd, kRefused);
+                break;
+            }
+            handler_(std::get<trace::TraceRecord>(decoded));
+            platform::sendAnswer(fd, kAccepted);
+            break;
+        }
+        }
+    }
+}
+
+void TraceServer::closeConnection(int fd)
+{
+    const auto found = connections_.find(fd);
+    if (found == connections_.end())
+        return;
+    // The notifier may be the one whose signal runs now.
+    found->second->notifier->setEnabled(false);
+    found->second->notifier->deleteLater();
+    connections_.erase(found);
+}

@@ -1,0 +1,80 @@
+#include "RecordText.h"
+#include "TraceRecordModel.h"
+#include "TraceServer.h"
+#include "TraceViewerWindow.h"
+#include "ViewerOptions.h"
+#include "platform/Exception.h"
+#include "platform/QuitOnSignals.h"
+#include "platform/TickCount.h"
+#include "platform/UnixSocket.h"
+#include "trace/ViewerLink.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+QDateTime sendTimeOf(const trace::TraceRecord& record)
+{
+    return sendTime(record.tickCount, platform::tickCount(), QDateTime::currentDateTime());
+}
+
+int runViewer(int argc, char** argv, const ViewerOptions& options)
+{
+    // Print mode needs no display.
+    std::unique_ptr<QCoreApplication> app;
+    if (options.print)
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    else
+        app = std::make_unique<QApplication>(argc, argv);
+    platform::quitOnTerminationSignals();
+
+    const std::string folder = trace::viewerSocketFolder();
+    platform::makePrivateFolder(folder);
+    platform::SeqPacketListener listener(options.satellite ? trace::satelliteSocketPath(folder)
+                                                           : trace::mainSocketPath(folder));
+    TraceRecordModel model;
+    std::unique_ptr<TraceViewerWindow> window;
+    TraceServer::RecordHandler handler;
+    if (options.print) {
+        handler = [](const trace::TraceRecord& record) {
+            std::printf("%s\n", printLine(record, sendTimeOf(record)).c_str());
+            std::fflush(stdout);
+        };
+    } else {
+        handler = [&model](const trace::TraceRecord& record) {
+            model.append(record, sendTimeOf(record));
+        };
+        window = std::make_unique<TraceViewerWindow>(options.satellite
+                                                         ? QStringLiteral("Trace Satellite Window")
+                                                         : QStringLiteral("Trace Viewer (32-bit)"),
+                                                     &model);
+        window->show();
+    }
+    TraceServer server(listener.fd(), handler);
+    return app->exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto options = parseViewerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!options) {
+        std::fputs(kViewerUsage, stderr);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(kViewerUsage, stdout);
+        return 0;
+    }
+    try {
+        return runViewer(argc, argv, *options);
+    } catch (const platform::Exception& error) {
+        std::fprintf(stderr, "trace-viewer: %s\n", error.what());
+        return 1;
+    }
+}
