@@ -7,6 +7,7 @@
 #include "platform/FolderWatcher.h"
 #include "platform/MountWatcher.h"
 
+#include <QHeaderView>
 #include <QPainter>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -52,6 +53,10 @@ TDirectoryTree::TDirectoryTree(QWidget* parent)
       selectionPen_(palette().color(QPalette::Dark), 1, Qt::SolidLine)
 {
     setHeaderHidden(true);
+    // Long captions scroll sideways instead of being cut short.
+    setTextElideMode(Qt::ElideNone);
+    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setStretchLastSection(false);
     setIndentation(indent);
     setUniformRowHeights(true);
     setEditTriggers(NoEditTriggers);
