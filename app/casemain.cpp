@@ -5,6 +5,7 @@
 #include "components/LED.h"
 #include "components/TitleBar.h"
 #include "platform/Colors.h"
+#include "platform/ErrorBox.h"
 #include "platform/Executable.h"
 #include "platform/FillLabel.h"
 #include "platform/Gauge.h"
@@ -87,7 +88,8 @@ TForm1::TForm1(QWidget* parent) : Form(parent)
     Form1 = this;
     setMainForm(true);
     setObjectName(QStringLiteral("Form1"));
-    setClientWidth(331);
+    // As designed, the window is wider than its two panels; the creation handler closes the gap.
+    setClientWidth(339);
     setClientHeight(252);
     QPalette face = palette();
     face.setColor(QPalette::Window, clBtnFace());

@@ -1,5 +1,6 @@
 #include "casemain.h"
 #include "platform/Application.h"
+#include "resources/Resources.h"
 #include "trace/TraceIntf.h"
 
 #include <QApplication>
@@ -7,9 +8,10 @@
 
 int main(int argc, char** argv)
 {
-    const TraceClientLifetime traceClient;
+    const TraceClientScope traceClient;
     QApplication application(argc, argv);
     platform::setApplicationTitle(QStringLiteral("Lettrix! 2000"));
+    resources::initResources();
     application.setWindowIcon(QIcon(QStringLiteral(":/lettrix2000.png")));
     platform::installFontSubstitutes();
     TForm1 window;
