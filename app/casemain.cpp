@@ -123,8 +123,8 @@ void TForm1::createStrip()
     b1 = brandLabel(GradPan1, {0, 116, 26, 134}, QStringLiteral("O R V O S O F T"), 132,
                     designFont("Times New Roman", 21, true), brandFill);
     b1->setObjectName(QStringLiteral("b1"));
-    b2 = brandLabel(GradPan1, {20, 121, 16, 118}, QStringLiteral("by the Lettrix team"),
-                    116, designFont("Times New Roman", 11), brandFill);
+    b2 = brandLabel(GradPan1, {20, 121, 16, 118}, QStringLiteral("by the Lettrix team"), 116,
+                    designFont("Times New Roman", 11), brandFill);
     b2->setObjectName(QStringLiteral("b2"));
     title = brandLabel(GradPan1, {14, 2, 20, 110}, QString(), 108,
                        designFont("Times New Roman", 16, true),

@@ -1,5 +1,4 @@
 #include "casemain.h"
-
 #include "components/LED.h"
 #include "platform/Application.h"
 #include "platform/ErrorBox.h"
@@ -76,9 +75,9 @@ TEST_F(MainWindow, LayoutPlacesStripAndLampForTheClientArea)
 
 TEST_F(MainWindow, ControlsCarryTheirDesignNamesAndTabOrder)
 {
-    for (const char* name : {"options", "tic", "PopupMenu1", "GradPan1", "b1", "b2", "title",
-                             "Titlebar1", "mp1", "atop", "tbar", "mbtn", "xbtn", "upper", "lower",
-                             "Button1", "prg", "dlx", "flx"})
+    for (const char* name :
+         {"options", "tic", "PopupMenu1", "GradPan1", "b1", "b2", "title", "Titlebar1", "mp1",
+          "atop", "tbar", "mbtn", "xbtn", "upper", "lower", "Button1", "prg", "dlx", "flx"})
         EXPECT_NE(window->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
     EXPECT_EQ(window->Button1->text(), QStringLiteral("Lettrix!"));
     EXPECT_EQ(window->tbar->Caption(), QStringLiteral("[Orvo Utilities]"));

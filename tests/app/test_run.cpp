@@ -1,0 +1,202 @@
+#include "browse/FileSys.h"
+#include "casemain.h"
+#include "platform/Application.h"
+#include "platform/ErrorBox.h"
+#include "platform/Executable.h"
+#include "platform/Gauge.h"
+#include "platform/RadioButton.h"
+#include "trace/TraceIntf.h"
+
+#include <QEvent>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::map<std::string, std::string> contentsOf(const fs::path& folder)
+{
+    std::map<std::string, std::string> byName;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        byName[entry.path().filename().string()] = {std::istreambuf_iterator<char>(in), {}};
+    }
+    return byName;
+}
+
+std::multiset<std::string> valuesOf(const std::map<std::string, std::string>& byName)
+{
+    std::multiset<std::string> values;
+    for (const auto& [name, content] : byName)
+        values.insert(content);
+    return values;
+}
+
+// Counts how often a widget is painted.
+struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// The real window, shown offscreen, on a folder of its own; no trace viewer anywhere.
+class Run : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        root = fs::temp_directory_path() / ("lettrix-run-" + std::to_string(::getpid()));
+        fs::remove_all(root);
+        folder = root / "Work Folder";
+        fs::create_directories(folder);
+        fs::create_directories(root / "runtime");
+        fs::permissions(root / "runtime", fs::perms::owner_all);
+        qputenv("XDG_RUNTIME_DIR", (root / "runtime").c_str());
+        qputenv("TRACE_VIEWER_USER_CONFIG", (root / "client.ini").c_str());
+        qputenv("TRACE_VIEWER_SYSTEM_CONFIG", (root / "viewer.ini").c_str());
+        platform::setApplicationTitle(QStringLiteral("Lettrix! 2000"));
+        platform::setErrorBoxSink([this](const QString& caption, const QString& text) {
+            errors << caption + QStringLiteral(": ") + text;
+        });
+        settingsFile = exeFolderOf(platform::executablePath()) + "test_app_run.dat";
+        fs::remove(settingsFile);
+    }
+    void TearDown() override
+    {
+        delete window;
+        delete trace;
+        platform::setErrorBoxSink({});
+        fs::remove(settingsFile);
+        fs::remove_all(root);
+    }
+
+    void addFile(const std::string& name)
+    {
+        std::ofstream(folder / name, std::ios::binary) << "content of " << name;
+    }
+
+    void open()
+    {
+        trace = new TraceClientScope;
+        window = new TForm1;
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->dlx->selectFolder(folder.string());
+        ASSERT_EQ(window->dlx->FolderPath(), folder.string());
+    }
+
+    std::vector<std::string> listed() const { return window->flx->Items(); }
+
+    fs::path root, folder;
+    std::string settingsFile;
+    QStringList errors;
+    TraceClientScope* trace = nullptr;
+    TForm1* window = nullptr;
+};
+
+struct CaseRow {
+    bool lower;
+    std::vector<std::string> before;
+    std::vector<std::string> after; // in list order
+};
+
+class RunCases : public Run, public ::testing::WithParamInterface<CaseRow> {};
+
+TEST_P(RunCases, RenamesEveryListedFileAndKeepsContentsAndOrder)
+{
+    const CaseRow& row = GetParam();
+    for (const auto& name : row.before)
+        addFile(name);
+    open();
+    const auto contentsBefore = valuesOf(contentsOf(folder));
+    window->lower->setCheckedState(row.lower);
+    window->upper->setCheckedState(!row.lower);
+    window->Button1Click(window->Button1);
+
+    EXPECT_EQ(listed(), row.after);
+    std::vector<std::string> onDisk;
+    for (const auto& [name, content] : contentsOf(folder))
+        onDisk.push_back(name);
+    std::vector<std::string> expected = row.after;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(onDisk, expected);
+    EXPECT_EQ(valuesOf(contentsOf(folder)), contentsBefore);
+    EXPECT_EQ(window->prg->Progress(), 0);
+    EXPECT_EQ(window->prg->MaxValue(), static_cast<int>(row.before.size()));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, RunCases,
+    ::testing::Values(
+        CaseRow{true,
+                {"README.TXT", "Photo 01.JPG", "apple.txt"},
+                {"apple.txt", "photo 01.jpg", "readme.txt"}},
+        CaseRow{false, {"Mixed Case.Doc", "straße.txt"}, {"MIXED CASE.DOC", "STRAßE.TXT"}},
+        CaseRow{true, {"ÄRGER.TXT", "Banana.TXT"}, {"Ärger.txt", "banana.txt"}},
+        // A different file already bears the new name: neither is replaced.
+        CaseRow{true, {"a.txt", "A.TXT"}, {"A.TXT", "a.txt"}}, CaseRow{true, {}, {}}));
+
+TEST_F(Run, NeitherOptionCheckedConvertsToUpperCase)
+{
+    addFile("quiet.txt");
+    open();
+    window->lower->setCheckedState(false);
+    window->upper->setCheckedState(false);
+    window->Button1Click(window->Button1);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"QUIET.TXT"}));
+}
+
+TEST_F(Run, FilesAddedSinceTheListWasReadShowAfterTheRun)
+{
+    addFile("FIRST.TXT");
+    open();
+    addFile("LATER.TXT");
+    window->Button1Click(window->Button1);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"first.txt", "LATER.TXT"}));
+}
+
+TEST_F(Run, GaugeRedrawsOnceForTheMaximumOncePerPercentAndOnceForTheReturn)
+{
+    for (int i = 0; i < 1000; ++i)
+        addFile("F" + std::to_string(i) + ".TXT");
+    open();
+    PaintCounter counter;
+    window->prg->installEventFilter(&counter);
+    window->Button1Click(window->Button1);
+    window->prg->removeEventFilter(&counter);
+    EXPECT_EQ(counter.paints, 1 + 100 + 1);
+    EXPECT_EQ(window->prg->MaxValue(), 1000);
+    EXPECT_EQ(window->prg->Progress(), 0);
+}
+
+TEST_F(Run, ViewerThatCannotStartEndsTheFirstRunBeforeAnyRenameAndFallsSilent)
+{
+    std::ofstream(root / "viewer.ini")
+        << "[Viewer]\r\nExePath=" << (root / "no-such-viewer").string() << "\r\n";
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    window->Button1->click();
+    EXPECT_EQ(errors,
+              QStringList{"Lettrix! 2000: The Trace (32-bit) Viewer could not be started."});
+    EXPECT_EQ(listed(), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+    EXPECT_TRUE(fs::exists(folder / "ONE.TXT"));
+    EXPECT_EQ(window->prg->MaxValue(), 2);
+    EXPECT_EQ(window->prg->Progress(), 0);
+
+    window->Button1->click();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+} // namespace
