@@ -4,6 +4,7 @@
 
 class QObject;
 class QMouseEvent;
+class QWidget;
 
 namespace platform {
 
@@ -35,6 +36,9 @@ struct MouseEvents {
     MouseEvent OnMouseDown;
     MouseMoveEvent OnMouseMove;
     MouseEvent OnMouseUp;
+    // A press on the control itself captures the mouse until the release; moves with a
+    // button held reach the control only while it holds the capture.
+    bool captured = false;
 };
 
 // Buttons held and modifier keys of a Qt mouse event, as one shift state.
@@ -44,7 +48,9 @@ ShiftState shiftStateOf(const QMouseEvent& event);
 MouseButton buttonOf(const QMouseEvent& event);
 
 // Forwards a press, move or release to the matching handler, with the position relative to
-// the widget that received it. Returns false when the event is not a mouse event.
-bool dispatchMouse(const MouseEvents& handlers, QObject* sender, const QMouseEvent& event);
+// the receiver. Input that Qt hands on from a child the receiver lies under (a button, a list,
+// the gauge) is not the receiver's own, so it is ignored and starts nothing there; input that a
+// disabled child passes on is. Returns false when the event is not a mouse event.
+bool dispatchMouse(MouseEvents& handlers, QWidget* receiver, QMouseEvent& event);
 
 } // namespace platform
