@@ -49,6 +49,15 @@ class Tray(unittest.TestCase):
         self.assertEqual(len(keys), 11, keys)
         self.assertIsNone(d.wait_for(lambda: d.tray_icon() is None, what="no icon") and None)
 
+    def test_exit_module_from_the_window_context_menu_saves_and_ends_the_program(self):
+        x, y, _, _ = d.window_geometry(self.window)
+        d.click_at(x + 35 + 150, y + 240, button=3)
+        d.settle()
+        d.screenshot(os.path.join(SHOTS, "context-menu.png"))
+        d.run("xdotool", "key", "Down", "Return")
+        self.assertEqual(self.program.wait_exit(), 0)
+        self.assertEqual(len(d.settings_keys(self.program.settings_file)), 11)
+
 
 if __name__ == "__main__":
     unittest.main(argv=[sys.argv[0], "-v"])
