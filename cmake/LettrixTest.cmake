@@ -25,3 +25,16 @@ function(lettrix_test)
   endif()
   set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_KIND} ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
+
+# lettrix_desktop_test(NAME <name> SCRIPT <file.py>)
+#   Drives the real program with xdotool on its own X server with a window manager and tray.
+function(lettrix_desktop_test)
+  cmake_parse_arguments(T "" "NAME;SCRIPT" "" ${ARGN})
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  add_test(NAME ${T_NAME}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/with-desktop ${Python3_EXECUTABLE}
+                   ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} $<TARGET_FILE:lettrix2000>
+                   $<TARGET_FILE:trace-viewer> ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+  set_tests_properties(${T_NAME} PROPERTIES LABELS desktop TIMEOUT 300
+                       ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/desktop")
+endfunction()

@@ -15,7 +15,9 @@ QMetaProperty findProperty(const QObject& object, std::string_view name)
 {
     const QMetaObject* meta = object.metaObject();
     QMetaProperty sameLetters;
-    for (int i = 0; i < meta->propertyCount(); ++i) {
+    // From the most derived class up, so that a class's own declaration wins over an
+    // inherited one that differs only in case (Checked beside the button's checked).
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
         const QMetaProperty property = meta->property(i);
         const std::string_view declared = property.name();
         if (declared == name)
@@ -250,14 +252,15 @@ void TFormStorage::formDestroy(QObject* sender)
 
 bool TFormStorage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != form_ || !preventResize_ || event->spontaneous())
+    // While the form is destroyed it is no longer a Form: its hide is no business of ours.
+    if (watched != form_ || formGone_ || !preventResize_ || event->spontaneous())
         return false;
     if (event->type() == QEvent::Show) {
         // Held only once the show, and the restore before it, has given the window its size.
         QMetaObject::invokeMethod(
             this,
             [this] {
-                if (preventResize_ && form_->isVisible())
+                if (preventResize_ && !formGone_ && form_->isVisible())
                     form_->holdSize(true);
             },
             Qt::QueuedConnection);

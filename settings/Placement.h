@@ -86,8 +86,8 @@ private:
     platform::NotifyEvent rememberedDestroy_;
 };
 
-// The property of that name on the object's class: the exact spelling first, else the first
-// that matches without regard to case. Invalid when there is none.
+// The property of that name on the object's class: the exact spelling first, else one that
+// matches without regard to case, the most derived class's first. Invalid when there is none.
 QMetaProperty findProperty(const QObject& object, std::string_view name);
 
 } // namespace settings

@@ -1,0 +1,424 @@
+#include "casemain.h"
+
+#include "CaseMapping.h"
+#include "browse/FileSys.h"
+#include "components/LED.h"
+#include "components/TitleBar.h"
+#include "platform/Colors.h"
+#include "platform/ErrorBox.h"
+#include "platform/Executable.h"
+#include "platform/FillLabel.h"
+#include "platform/Gauge.h"
+#include "platform/GradientButton.h"
+#include "platform/GradientPanel.h"
+#include "platform/RadioButton.h"
+#include "platform/Rename.h"
+#include "platform/TrayIcon.h"
+#include "settings/Placement.h"
+#include "settings/SettingsFileName.h"
+#include "trace/TraceIntf.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+
+using namespace platform;
+
+TForm1* Form1 = nullptr;
+std::string ExeFolder;
+int PressX = 0;
+int PressY = 0;
+
+namespace {
+
+const QString windowCaption = QStringLiteral("Lettrix! 2000 ");
+
+// A design font: the face by name, the height in pixels as the design gives it.
+QFont designFont(const char* face, int pixelHeight, bool bold = false)
+{
+    QFont font(QString::fromLatin1(face));
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+GradientFill letterFill(const QColor& from, const QColor& to, GradientStyle style)
+{
+    return {from, to, 236, style};
+}
+
+FillLabel* brandLabel(QWidget* parent, const QRect& bounds, const QString& caption, int posY,
+                      const QFont& font, const GradientFill& fill)
+{
+    auto* label = new FillLabel(parent);
+    label->setGeometry(bounds);
+    label->setCaption(caption);
+    label->setAngle(90);
+    label->setPosY(posY);
+    label->setFont(font);
+    label->setFill(fill);
+    return label;
+}
+
+GradientButton* stripButton(QWidget* parent, const QRect& bounds, const QString& caption,
+                            ButtonLayout layout, const QColor& light, const QColor& shadow)
+{
+    auto* button = new GradientButton(parent);
+    button->setGeometry(bounds);
+    button->setCaption(caption);
+    button->setLayout(layout);
+    button->setFont(designFont("MS Sans Serif", 11, true));
+    button->setFontColor(clWindowText());
+    button->setLightColor(light);
+    button->setShadowColor(shadow);
+    return button;
+}
+
+} // namespace
+
+std::string exeFolderOf(const std::string& executablePath)
+{
+    const auto slash = executablePath.rfind('/');
+    return slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1);
+}
+
+TForm1::TForm1(QWidget* parent) : Form(parent)
+{
+    Form1 = this;
+    setMainForm(true);
+    setObjectName(QStringLiteral("Form1"));
+    // As designed, the window is wider than its two panels; the creation handler closes the gap.
+    setClientWidth(339);
+    setClientHeight(252);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, clBtnFace());
+    setPalette(face);
+    setFont(designFont("MS Sans Serif", 11));
+    setContextMenuPolicy(Qt::CustomContextMenu);
+
+    createStrip();
+    createWorkPanel();
+    createComponents();
+    bindEvents();
+    finishLoading();
+}
+
+void TForm1::createStrip()
+{
+    GradPan1 = new GradientPanel(this);
+    GradPan1->setObjectName(QStringLiteral("GradPan1"));
+    GradPan1->setGeometry(0, 0, 35, 252);
+    GradPan1->setFixedWidth(35);
+    GradPan1->setCaption(QStringLiteral(" "));
+    GradPan1->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    GradPan1->setFillMode(PanelFill::tmGradient);
+    GradPan1->setGradient({clBlack, clGreen, 230, GradientStyle::gstVertical});
+    GradPan1->setBevel(BevelMode::bmStandard);
+    GradPan1->setFont(designFont("MS Sans Serif", 11));
+    GradPan1->setFontColor(clWindowText());
+    GradPan1->setFocusPolicy(Qt::TabFocus);
+
+    const GradientFill brandFill = letterFill(clLime, clYellow, GradientStyle::gstVertical);
+    b1 = brandLabel(GradPan1, {0, 116, 26, 134}, QStringLiteral("O R V O S O F T"), 132,
+                    designFont("Times New Roman", 21, true), brandFill);
+    b1->setObjectName(QStringLiteral("b1"));
+    b2 = brandLabel(GradPan1, {20, 121, 16, 118}, QStringLiteral("by the Lettrix team"),
+                    116, designFont("Times New Roman", 11), brandFill);
+    b2->setObjectName(QStringLiteral("b2"));
+    title = brandLabel(GradPan1, {14, 2, 20, 110}, QString(), 108,
+                       designFont("Times New Roman", 16, true),
+                       letterFill(clOlive, clWhite, GradientStyle::gstHorizontal));
+    title->setObjectName(QStringLiteral("title"));
+}
+
+void TForm1::createWorkPanel()
+{
+    mp1 = new GradientPanel(this);
+    mp1->setObjectName(QStringLiteral("mp1"));
+    mp1->setGeometry(35, 0, 296, 252);
+    mp1->setFixedWidth(296); // aligned left until the creation handler lets it fill the window
+    mp1->setCaption(QStringLiteral("  "));
+    mp1->setFillMode(PanelFill::tmPlain);
+    mp1->setColor(clBtnFace());
+    mp1->setBevel(BevelMode::bmCustom);
+    mp1->setFont(designFont("MS Sans Serif", 11));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(GradPan1);
+    row->addWidget(mp1);
+    row->addStretch(0);
+
+    atop = new components::TLEDLabel(mp1);
+    atop->setObjectName(QStringLiteral("atop"));
+    atop->setGeometry(204, 231, 89, 17);
+    atop->setCaption(QStringLiteral("Always On Top"));
+    atop->setToolTip(QStringLiteral("Always on top"));
+    atop->setFont(designFont("MS Sans Serif", 11));
+    atop->setFontColor(clBlack);
+    atop->setParentFont(false);
+    atop->setTransparent(true);
+
+    tbar = stripButton(mp1, {0, 0, 176, 21}, QStringLiteral("[Orvo Utilities]"),
+                       ButtonLayout::blGlyphRight, clBtnHighlight(), clBtnShadow());
+    tbar->setObjectName(QStringLiteral("tbar"));
+    tbar->setSpacing(2);
+    tbar->setEnabled(false);
+    // The strip never acts as a button; a press on it is a press on the panel below.
+    tbar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mbtn = stripButton(mp1, {176, 0, 21, 21}, QStringLiteral("_"), ButtonLayout::blGlyphTop,
+                       clBtnShadow(), clBtnHighlight());
+    mbtn->setObjectName(QStringLiteral("mbtn"));
+    xbtn = stripButton(mp1, {197, 0, 21, 21}, QStringLiteral("X"), ButtonLayout::blGlyphTop,
+                       clBtnHighlight(), clBtnShadow());
+    xbtn->setObjectName(QStringLiteral("xbtn"));
+
+    prg = new Gauge(mp1);
+    prg->setObjectName(QStringLiteral("prg"));
+    prg->setGeometry(2, 233, 195, 16);
+    prg->setBackColor(clBlack);
+    prg->setForeColor(clYellow);
+    prg->setMaxValue(0);
+    prg->setProgress(0);
+
+    upper = new RadioButton(QStringLiteral("UPPERCASE"), mp1);
+    upper->setObjectName(QStringLiteral("upper"));
+    upper->setGeometry(149, 211, 79, 17);
+    upper->setFont(designFont("Small Fonts", 9));
+    lower = new RadioButton(QStringLiteral("lowercase"), mp1);
+    lower->setObjectName(QStringLiteral("lower"));
+    lower->setGeometry(149, 196, 72, 17);
+    lower->setCheckedState(true);
+
+    Button1 = new QPushButton(QStringLiteral("Lettrix!"), mp1);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(233, 198, 60, 25);
+
+    dlx = new TDirectoryTree(mp1);
+    dlx->setObjectName(QStringLiteral("dlx"));
+    dlx->setGeometry(0, 22, 147, 208);
+    flx = new TFileList(mp1);
+    flx->setObjectName(QStringLiteral("flx"));
+    flx->setGeometry(148, 22, 144, 167);
+    flx->setFont(designFont("Small Fonts", 9));
+    dlx->setFileList(flx);
+
+    setTabOrder(GradPan1, upper);
+    setTabOrder(upper, lower);
+    setTabOrder(lower, Button1);
+    setTabOrder(Button1, dlx);
+    setTabOrder(dlx, flx);
+}
+
+void TForm1::createComponents()
+{
+    options = new settings::TFormStorage(this);
+    options->setObjectName(QStringLiteral("options"));
+    options->IniSection = QStringLiteral("MAIN");
+    options->Options = {settings::fpPosition};
+    options->setPreventResize(true);
+    options->StoredProps = {QStringLiteral("lower.Checked"), QStringLiteral("upper.Checked"),
+                            QStringLiteral("atop.Lit")};
+
+    tic = new TrayIcon(this);
+    tic->setObjectName(QStringLiteral("tic"));
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    ExitModule1 = PopupMenu1->addAction(QStringLiteral("Exit Module"));
+    ExitModule1->setObjectName(QStringLiteral("ExitModule1"));
+    tic->setPopupMenu(PopupMenu1);
+
+    Titlebar1 = new components::TTitlebar(this);
+    Titlebar1->setObjectName(QStringLiteral("Titlebar1"));
+    Titlebar1->setVisible(false);
+}
+
+void TForm1::bindEvents()
+{
+    OnCreate = [this](QObject* s) { FormCreate(s); };
+    OnShow = [this](QObject* s) { FormShow(s); };
+    OnHide = [this](QObject* s) { FormHide(s); };
+    OnActivate = [this](QObject* s) { FormActivate(s); };
+    OnDeactivate = [this](QObject* s) { FormDeactivate(s); };
+    OnResize = [this](QObject* s) { FormResize(s); };
+    OnClose = [this](QObject* s, CloseAction& a) { FormClose(s, a); };
+
+    MouseEvents drag;
+    drag.OnMouseDown = [this](QObject* s, MouseButton b, ShiftState sh, int x, int y) {
+        FormMouseDown(s, b, sh, x, y);
+    };
+    drag.OnMouseMove = [this](QObject* s, ShiftState sh, int x, int y) {
+        FormMouseMove(s, sh, x, y);
+    };
+    mouse = drag;
+    GradPan1->mouse = drag;
+    b1->mouse = drag;
+    b2->mouse = drag;
+    title->mouse = drag;
+    mp1->mouse = drag;
+    tbar->mouse = drag;
+
+    atop->OnClick = [this](QObject* s) { atopClick(s); };
+    mbtn->OnMouseEnter = [this](QObject* s) { mbtnMouseEnter(s); };
+    mbtn->OnMouseLeave = [this](QObject* s) { mbtnMouseLeave(s); };
+    mbtn->OnClick = [this](QObject* s) { mbtnClick(s); };
+    xbtn->OnMouseEnter = [this](QObject* s) { xbtnMouseEnter(s); };
+    xbtn->OnMouseLeave = [this](QObject* s) { xbtnMouseLeave(s); };
+    xbtn->OnClick = [this](QObject* s) { ExitModule1Click(s); };
+    connect(ExitModule1, &QAction::triggered, this,
+            [this] { runHandled([this] { ExitModule1Click(ExitModule1); }); });
+    tic->OnClick = [this](QObject* s, MouseButton b, ShiftState sh, int x, int y) {
+        ticClick(s, b, sh, x, y);
+    };
+    connect(Button1, &QPushButton::clicked, this,
+            [this] { runHandled([this] { Button1Click(Button1); }); });
+    connect(this, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
+}
+
+void TForm1::FormCreate(QObject*)
+{
+    setTop(0);
+    setLeft(0);
+    setClientWidth(mp1->width() + GradPan1->width());
+    setClientHeight(mp1->height());
+    mp1->setMinimumWidth(0);
+    mp1->setMaximumWidth(QWIDGETSIZE_MAX);
+    static_cast<QHBoxLayout*>(layout())->setStretchFactor(mp1, 1);
+    setWindowIcon(QApplication::windowIcon());
+    tic->setIcon(QApplication::windowIcon());
+    ExeFolder = exeFolderOf(executablePath());
+    setWindowTitle(windowCaption);
+    title->setCaption(windowCaption);
+    title->move(title->x(), 0);
+    title->move(GradPan1->width() - title->width() - 2, title->y());
+    options->IniFileName = settings::settingsFileName(ExeFolder, executablePath());
+    options->RestoreSettings();
+    topchk();
+}
+
+void TForm1::topchk()
+{
+    setStaysOnTop(atop->Lit());
+}
+
+void TForm1::atopClick(QObject*)
+{
+    atop->setLit(!atop->Lit());
+    topchk();
+}
+
+void TForm1::FormActivate(QObject*)
+{
+    topchk();
+}
+
+void TForm1::FormDeactivate(QObject*)
+{
+    topchk();
+}
+
+void TForm1::FormShow(QObject*)
+{
+    tic->setActive(false);
+    setTaskbarEntryVisible(true);
+    topchk();
+}
+
+void TForm1::FormHide(QObject*)
+{
+    tic->setActive(true);
+    setTaskbarEntryVisible(false);
+}
+
+void TForm1::mbtnClick(QObject*)
+{
+    // Without a notification area a hidden window could never come back.
+    if (trayAvailable())
+        hide();
+    else
+        showMinimized();
+}
+
+void TForm1::ticClick(QObject*, MouseButton, ShiftState, int, int)
+{
+    show();
+    bringToFront();
+}
+
+void TForm1::ExitModule1Click(QObject*)
+{
+    close();
+}
+
+void TForm1::xbtnMouseEnter(QObject* Sender)
+{
+    static_cast<GradientButton*>(Sender)->setFontColor(clRed);
+}
+
+void TForm1::xbtnMouseLeave(QObject* Sender)
+{
+    static_cast<GradientButton*>(Sender)->setFontColor(clBlack);
+}
+
+void TForm1::mbtnMouseEnter(QObject* Sender)
+{
+    static_cast<GradientButton*>(Sender)->setFontColor(clBlue);
+}
+
+void TForm1::mbtnMouseLeave(QObject* Sender)
+{
+    static_cast<GradientButton*>(Sender)->setFontColor(clBlack);
+}
+
+void TForm1::FormMouseDown(QObject*, MouseButton, ShiftState, int X, int Y)
+{
+    PressX = X;
+    PressY = Y;
+}
+
+void TForm1::FormMouseMove(QObject*, ShiftState Shift, int X, int Y)
+{
+    if (Shift != ssLeft)
+        return;
+    setLeft(Left() + X - PressX);
+    setTop(Top() + Y - PressY);
+}
+
+void TForm1::FormResize(QObject*)
+{
+    b1->move(b1->x(), ClientHeight() - b1->height() - 2);
+    b2->move(b2->x(), b1->y() + 15);
+    xbtn->move(mp1->width() - xbtn->width() - 2, xbtn->y());
+    mbtn->move(xbtn->x() - mbtn->width(), mbtn->y());
+    tbar->resize(mbtn->x(), tbar->height());
+    atop->move(mp1->width() - atop->width() - 1, atop->y());
+    atop->move(atop->x(), mp1->height() - atop->height() - 1);
+}
+
+void TForm1::FormClose(QObject*, CloseAction&)
+{
+    options->SaveSettings();
+}
+
+void TForm1::Button1Click(QObject*)
+{
+    // With no folder chosen there is nothing the names could be renamed in.
+    if (!dlx->FolderPath())
+        return;
+    const std::size_t n = flx->Items().size();
+    prg->setMaxValue(static_cast<int>(n));
+    for (std::size_t i = 0; i < n; ++i) {
+        TraceClient->SendTraceMessage(*dlx->FolderPath() + "/" + flx->Items()[i]);
+        const std::string& name = flx->Items()[i];
+        const std::string newName = lower->isChecked() ? lowerCaseName(name) : upperCaseName(name);
+        renameWithoutReplacing(*dlx->FolderPath() + "/" + flx->Items()[i],
+                               *dlx->FolderPath() + "/" + newName);
+        prg->setProgress(static_cast<int>(i + 1));
+    }
+    flx->repaint();
+    flx->ReloadFiles();
+    prg->setProgress(0);
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "FolderModel.h"
+
+#include <QPen>
+#include <QTreeView>
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+
+class TFileList;
+
+namespace platform {
+class FolderWatcher;
+class MountWatcher;
+} // namespace platform
+
+// The folder tree: mounted volumes at the top, their folders below, read as they are opened.
+// It follows folders created, removed and renamed where it shows them, and volumes that are
+// mounted or unmounted, and keeps its selection by path across such changes.
+class TDirectoryTree : public QTreeView {
+    Q_OBJECT
+public:
+    // Shows the volumes, selects "/" and then the process's working directory.
+    explicit TDirectoryTree(QWidget* parent);
+    ~TDirectoryTree() override;
+
+    // The selected folder: no final "/", the root "/" as the empty string; nothing while no
+    // folder is selected.
+    const std::optional<std::string>& FolderPath() const { return folderPath_; }
+
+    // The list that shows the files of the selected folder; it moves there at once.
+    void setFileList(TFileList* list);
+    TFileList* fileList() const { return fileList_; }
+
+    // Selects a folder by its full path, matched without regard to case; a folder that is
+    // gone gives its nearest existing ancestor, one below a hidden folder keeps the selection.
+    void selectFolder(const std::string& path);
+
+    // Drawn around the selected caption while the tree has no focus.
+    const QPen& selectionPen() const { return selectionPen_; }
+
+protected:
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void select(browse::FolderNode* node);
+    void adopt(browse::FolderNode* node);
+    void onFolderEntryChanged(const std::string& folder, const std::string& name, bool isDirectory);
+    void scheduleDiskChanges();
+    void applyDiskChanges();
+
+    std::unique_ptr<platform::FolderWatcher> folderWatcher_;
+    std::unique_ptr<platform::MountWatcher> mountWatcher_;
+    std::unique_ptr<browse::FolderModel> model_;
+    QPen selectionPen_;
+    browse::FolderNode* selected_ = nullptr;
+    std::optional<std::string> folderPath_;
+    TFileList* fileList_ = nullptr;
+
+    // Changes on disk, gathered until the event loop has delivered all that came together.
+    std::set<std::string> changedFolders_;
+    bool volumesChanged_ = false;
+    bool eventsLost_ = false;
+    bool changesPending_ = false;
+    bool applyingChanges_ = false;
+};

@@ -1,0 +1,69 @@
+#include "FileListing.h"
+
+namespace browse {
+
+using platform::EntryKind;
+
+bool isHiddenName(std::string_view name)
+{
+    return !name.empty() && name[0] == '.';
+}
+
+bool isListedFile(std::string_view name, EntryKind kind)
+{
+    return kind == EntryKind::RegularFile && !isHiddenName(name);
+}
+
+bool isShownFolder(std::string_view name, EntryKind kind)
+{
+    return kind == EntryKind::Directory && !isHiddenName(name);
+}
+
+namespace {
+
+std::vector<std::string> readSorted(const std::string& folder, const NameOrder& order,
+                                    bool (*keep)(std::string_view, EntryKind))
+{
+    std::vector<std::string> names;
+    platform::forEachEntry(folder, [&](std::string_view name, EntryKind kind) {
+        if (keep(name, kind))
+            names.emplace_back(name);
+        return true;
+    });
+    order.sort(names);
+    return names;
+}
+
+} // namespace
+
+std::vector<std::string> readListedFiles(const std::string& folder, const NameOrder& order)
+{
+    return readSorted(folder, order, isListedFile);
+}
+
+std::vector<std::string> readShownFolders(const std::string& folder, const NameOrder& order)
+{
+    return readSorted(folder, order, isShownFolder);
+}
+
+bool hasShownFolder(const std::string& folder)
+{
+    bool found = false;
+    platform::forEachEntry(folder, [&](std::string_view name, EntryKind kind) {
+        found = isShownFolder(name, kind);
+        return !found;
+    });
+    return found;
+}
+
+bool hasAnyFolderNamedIgnoringCase(const std::string& folder, std::string_view name)
+{
+    bool found = false;
+    platform::forEachEntry(folder, [&](std::string_view entry, EntryKind kind) {
+        found = kind == EntryKind::Directory && sameNameIgnoringCase(entry, name);
+        return !found;
+    });
+    return found;
+}
+
+} // namespace browse

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "NameOrder.h"
+#include "platform/Directory.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace browse {
+
+// Hidden: a name that begins with ".".
+bool isHiddenName(std::string_view name);
+
+// The list holds ordinary files only: regular files and links to them, not hidden.
+bool isListedFile(std::string_view name, platform::EntryKind kind);
+
+// The tree shows folders and links to folders, not hidden.
+bool isShownFolder(std::string_view name, platform::EntryKind kind);
+
+// The listed files of a folder in display order; none when it cannot be read.
+std::vector<std::string> readListedFiles(const std::string& folder, const NameOrder& order);
+
+// The shown subfolders of a folder in display order; none when it cannot be read.
+std::vector<std::string> readShownFolders(const std::string& folder, const NameOrder& order);
+
+// True when the folder holds at least one shown subfolder; stops at the first.
+bool hasShownFolder(const std::string& folder);
+
+// True when the folder holds a subfolder of that name in any letter case, hidden or not.
+bool hasAnyFolderNamedIgnoringCase(const std::string& folder, std::string_view name);
+
+} // namespace browse

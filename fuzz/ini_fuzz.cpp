@@ -1,0 +1,57 @@
+// The profile reader and writer on arbitrary file contents: no crash, and a value written is
+// the value read back.
+#include "settings/IniFile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const std::string& scratchFile()
+{
+    static const std::string path = [] {
+        const char* shm = ::access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+        std::string folder = std::string(shm) + "/ini_fuzz.XXXXXX";
+        if (!::mkdtemp(folder.data()))
+            std::abort();
+        return folder + "/fuzz.dat";
+    }();
+    return path;
+}
+
+void putFile(const std::string& path, const std::uint8_t* data, std::size_t size)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        std::abort();
+    if (size > 0 && std::fwrite(data, 1, size, file) != size)
+        std::abort();
+    std::fclose(file);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string& path = scratchFile();
+    putFile(path, data, size);
+
+    for (const char* key : {"Flags", "NormPos", "lower_Checked", ""})
+        settings::readProfileString(path, "MAIN", key, "default");
+    settings::readProfileInt(path, "main", "PixelsPerInch", 96);
+    settings::readProfileString(path, "", "", "");
+
+    settings::writeProfileString(path, "MAIN", "NormPos", "1,2,3,4");
+    if (settings::readProfileString(path, "MAIN", "normpos", "") != "1,2,3,4")
+        std::abort();
+    settings::writeProfileString(path, "Other", "Key", "");
+    if (settings::readProfileString(path, "OTHER", "KEY", "x") != "")
+        std::abort();
+    if (settings::readProfileString(path, "MAIN", "NormPos", "") != "1,2,3,4")
+        std::abort();
+    std::remove(path.c_str());
+    return 0;
+}

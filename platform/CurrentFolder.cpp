@@ -1,0 +1,30 @@
+#include "CurrentFolder.h"
+
+#include <climits>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+bool setCurrentFolder(const std::string& path)
+{
+    return chdir(path.c_str()) == 0;
+}
+
+std::optional<std::string> currentFolder()
+{
+    char buffer[PATH_MAX];
+    if (!getcwd(buffer, sizeof buffer))
+        return std::nullopt;
+    return std::string(buffer);
+}
+
+std::optional<FolderId> folderId(const std::string& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return FolderId{info.st_dev, info.st_ino};
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// What an entry is once symbolic links are followed; a link counts as what it points to, and a
+// link that points nowhere, a device, a FIFO or a socket is Other.
+enum class EntryKind { RegularFile, Directory, Other };
+
+// Called for each entry except "." and ".."; returns false to stop early.
+using EntryVisitor = std::function<bool(std::string_view name, EntryKind kind)>;
+
+// Visits the entries of a folder with their names exactly as the kernel gives them. Links and
+// entries of unknown type cost one stat each; other entries none. False when the folder
+// cannot be opened.
+bool forEachEntry(const std::string& folder, const EntryVisitor& visit);
+
+// The kind of one path, links followed; Other when it does not exist.
+EntryKind entryKind(const std::string& path);
+
+} // namespace platform

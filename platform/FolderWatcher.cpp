@@ -1,0 +1,108 @@
+#include "FolderWatcher.h"
+
+#include <QSocketNotifier>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+constexpr std::uint32_t watchedEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
+}
+
+FolderWatcher::FolderWatcher(QObject* parent) : QObject(parent)
+{
+    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &FolderWatcher::onReadable);
+}
+
+FolderWatcher::~FolderWatcher()
+{
+    delete notifier_;
+    if (fd_ >= 0)
+        close(fd_);
+}
+
+void FolderWatcher::watch(const std::string& folder)
+{
+    if (fd_ < 0)
+        return;
+    if (auto known = byPath_.find(folder); known != byPath_.end()) {
+        ++known->second.uses;
+        return;
+    }
+    // Past the kernel's watch limit the folder is simply not followed.
+    const int descriptor = inotify_add_watch(fd_, folder.c_str(), watchedEvents);
+    if (descriptor < 0)
+        return;
+    byPath_[folder] = {descriptor, 1};
+    pathsByDescriptor_[descriptor].push_back(folder);
+}
+
+void FolderWatcher::unwatch(const std::string& folder)
+{
+    const auto known = byPath_.find(folder);
+    if (known == byPath_.end() || --known->second.uses > 0)
+        return;
+    const int descriptor = known->second.descriptor;
+    byPath_.erase(known);
+    std::vector<std::string>& paths = pathsByDescriptor_[descriptor];
+    std::erase(paths, folder);
+    if (paths.empty()) {
+        pathsByDescriptor_.erase(descriptor);
+        inotify_rm_watch(fd_, descriptor);
+    }
+}
+
+void FolderWatcher::forget(int descriptor)
+{
+    const auto paths = pathsByDescriptor_.find(descriptor);
+    if (paths == pathsByDescriptor_.end())
+        return;
+    for (const std::string& path : paths->second)
+        byPath_.erase(path);
+    pathsByDescriptor_.erase(paths);
+}
+
+void FolderWatcher::onReadable()
+{
+    alignas(inotify_event) char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t length = read(fd_, buffer, sizeof buffer);
+        if (length <= 0)
+            return;
+        for (ssize_t offset = 0; offset < length;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + offset, sizeof event);
+            const char* name = buffer + offset + sizeof event;
+            offset += static_cast<ssize_t>(sizeof event + event.len);
+            if (event.mask & IN_Q_OVERFLOW) {
+                if (OnOverflow)
+                    OnOverflow();
+                continue;
+            }
+            if (event.mask & IN_IGNORED) {
+                forget(event.wd);
+                continue;
+            }
+            const auto paths = pathsByDescriptor_.find(event.wd);
+            if (paths == pathsByDescriptor_.end() || event.len == 0 || !OnChange)
+                continue;
+            // The handler may watch and unwatch, so walk a copy.
+            const std::vector<std::string> folders = paths->second;
+            const std::string entry(name, strnlen(name, event.len));
+            for (const std::string& folder : folders)
+                OnChange(folder, entry, (event.mask & IN_ISDIR) != 0);
+        }
+    }
+}
+
+} // namespace platform

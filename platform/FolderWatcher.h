@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+class QSocketNotifier;
+
+namespace platform {
+
+// Watches folders for entries created, removed or renamed in them (inotify). Several paths may
+// name one folder; each is reported.
+class FolderWatcher : public QObject {
+    Q_OBJECT
+public:
+    explicit FolderWatcher(QObject* parent = nullptr);
+    ~FolderWatcher() override;
+
+    // Counted: a path watched twice needs two unwatch calls.
+    void watch(const std::string& folder);
+    void unwatch(const std::string& folder);
+
+    // An entry of a watched folder came or went; isDirectory as the kernel tells it.
+    std::function<void(const std::string& folder, const std::string& name, bool isDirectory)>
+        OnChange;
+    // Events were lost; every watched folder may have changed.
+    std::function<void()> OnOverflow;
+
+private:
+    struct Watch {
+        int descriptor = -1;
+        int uses = 0;
+    };
+    void onReadable();
+    void forget(int descriptor);
+
+    int fd_ = -1;
+    QSocketNotifier* notifier_ = nullptr;
+    std::unordered_map<std::string, Watch> byPath_;
+    std::unordered_map<int, std::vector<std::string>> pathsByDescriptor_;
+};
+
+} // namespace platform

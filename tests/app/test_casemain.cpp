@@ -1,0 +1,103 @@
+#include "casemain.h"
+
+#include "components/LED.h"
+#include "platform/Application.h"
+#include "platform/ErrorBox.h"
+#include "platform/Executable.h"
+#include "platform/FillLabel.h"
+#include "platform/GradientButton.h"
+#include "platform/GradientPanel.h"
+#include "platform/RadioButton.h"
+
+#include <QApplication>
+#include <QPushButton>
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+namespace {
+
+// The real main window, built as the program builds it, with no settings file beside the
+// test executable.
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setApplicationTitle(QStringLiteral("Lettrix! 2000"));
+        settingsFile = exeFolderOf(executablePath()) + "test_casemain.dat";
+        std::filesystem::remove(settingsFile);
+        setErrorBoxSink([this](const QString&, const QString& text) { errors << text; });
+        window = new TForm1;
+    }
+    void TearDown() override
+    {
+        delete window;
+        std::filesystem::remove(settingsFile);
+        setErrorBoxSink({});
+    }
+
+    std::string settingsFile;
+    QStringList errors;
+    TForm1* window = nullptr;
+};
+
+TEST_F(MainWindow, CreationLeavesTheDesignedClientAreaAndCaptions)
+{
+    EXPECT_EQ(Form1, window);
+    EXPECT_EQ(window->ClientWidth(), 331);
+    EXPECT_EQ(window->ClientHeight(), 252);
+    EXPECT_EQ(window->Left(), 0);
+    EXPECT_EQ(window->Top(), 0);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Lettrix! 2000 "));
+    EXPECT_EQ(window->title->Caption(), QStringLiteral("Lettrix! 2000 "));
+    EXPECT_EQ(applicationTitle(), QStringLiteral("Lettrix! 2000"));
+    EXPECT_EQ(window->title->geometry(), QRect(13, 0, 20, 110));
+    EXPECT_EQ(ExeFolder, exeFolderOf(executablePath()));
+    EXPECT_EQ(ExeFolder.back(), '/');
+    EXPECT_TRUE(window->lower->isChecked());
+    EXPECT_FALSE(window->upper->isChecked());
+    EXPECT_FALSE(window->atop->Lit());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(MainWindow, LayoutPlacesStripAndLampForTheClientArea)
+{
+    EXPECT_EQ(window->mp1->geometry(), QRect(35, 0, 296, 252));
+    EXPECT_EQ(window->b1->y(), 116);
+    EXPECT_EQ(window->b2->y(), 131);
+    EXPECT_EQ(window->xbtn->x(), 273);
+    EXPECT_EQ(window->mbtn->x(), 252);
+    EXPECT_EQ(window->tbar->width(), 252);
+    EXPECT_EQ(window->atop->x(), 206);
+    EXPECT_EQ(window->atop->y(), 234);
+}
+
+TEST_F(MainWindow, ControlsCarryTheirDesignNamesAndTabOrder)
+{
+    for (const char* name : {"options", "tic", "PopupMenu1", "GradPan1", "b1", "b2", "title",
+                             "Titlebar1", "mp1", "atop", "tbar", "mbtn", "xbtn", "upper", "lower",
+                             "Button1", "prg", "dlx", "flx"})
+        EXPECT_NE(window->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
+    EXPECT_EQ(window->Button1->text(), QStringLiteral("Lettrix!"));
+    EXPECT_EQ(window->tbar->Caption(), QStringLiteral("[Orvo Utilities]"));
+    EXPECT_FALSE(window->tbar->isEnabled());
+    const QStringList focusable{"GradPan1", "upper", "lower", "Button1", "dlx", "flx"};
+    QStringList order;
+    QWidget* chain = window->GradPan1;
+    do {
+        if (focusable.contains(chain->objectName()))
+            order << chain->objectName();
+        chain = chain->nextInFocusChain();
+    } while (chain != window->GradPan1);
+    EXPECT_EQ(order, focusable);
+}
+
+TEST(ExeFolder, IsTheFolderPartWithItsFinalSlash)
+{
+    EXPECT_EQ(exeFolderOf("/opt/tools/lettrix2000"), "/opt/tools/");
+    EXPECT_EQ(exeFolderOf("/lettrix2000"), "/");
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+#include "Scratch.h"
+#include "browse/FileSys.h"
+
+#include <QtCore/qtestsupport_core.h>
+
+#include <cerrno>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <sys/mount.h>
+
+using Names = std::vector<std::string>;
+using browse::FolderModel;
+using browse::FolderNode;
+
+namespace {
+
+std::string upperCase(std::string text)
+{
+    for (char& c : text)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// root/My Docs/Letters/Old, root/My Docs/notes.txt, root/Other, root/.hidden/Inner,
+// root/Only Hidden/.inner
+class Tree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"My Docs", "My Docs/Letters", "My Docs/Letters/Old", "Other",
+                                   ".hidden", ".hidden/Inner", "Only Hidden", "Only Hidden/.inner"})
+            scratch.folder(folder);
+        scratch.file("My Docs/notes.txt");
+        scratch.file("My Docs/Letters/letter.txt");
+    }
+
+    FolderModel& model(TDirectoryTree& tree) { return *static_cast<FolderModel*>(tree.model()); }
+    FolderNode* node(TDirectoryTree& tree, const std::string& path)
+    {
+        const std::vector<FolderNode*> nodes = model(tree).nodesAt(path);
+        return nodes.empty() ? nullptr : nodes.front();
+    }
+    Names childNames(TDirectoryTree& tree, const std::string& path)
+    {
+        Names names;
+        if (FolderNode* parent = node(tree, path))
+            for (const auto& child : parent->children)
+                names.push_back(child->name);
+        return names;
+    }
+
+    KeepCurrentFolder keep;
+    Scratch scratch;
+};
+
+} // namespace
+
+TEST_F(Tree, StartsAtTheWorkingDirectoryAndTheListFollows)
+{
+    ASSERT_EQ(chdir(scratch.at("My Docs/Letters").c_str()), 0);
+    TDirectoryTree tree(nullptr);
+    EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs/Letters"));
+    EXPECT_TRUE(tree.isExpanded(model(tree).indexOf(node(tree, scratch.at("My Docs")))));
+
+    ASSERT_EQ(chdir("/"), 0);
+    TFileList list(nullptr);
+    tree.setFileList(&list);
+    EXPECT_EQ(list.folder(), scratch.at("My Docs/Letters"));
+    EXPECT_EQ(list.Items(), Names{"letter.txt"});
+
+    tree.selectFolder(scratch.at("My Docs"));
+    EXPECT_EQ(list.folder(), scratch.at("My Docs"));
+    EXPECT_EQ(list.Items(), Names{"notes.txt"});
+}
+
+TEST_F(Tree, FolderPathForms)
+{
+    TDirectoryTree tree(nullptr);
+    tree.selectFolder("/");
+    ASSERT_TRUE(tree.FolderPath());
+    EXPECT_EQ(*tree.FolderPath(), "");
+
+    tree.selectFolder(scratch.at("My Docs") + "/");
+    EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs"));
+
+    // Written in other case, the path gives the case stored on disk.
+    tree.selectFolder(upperCase(scratch.at("My Docs/Letters")));
+    EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs/Letters"));
+}
+
+TEST_F(Tree, SelectingByPathTakesTheNearestAncestorButNotAPathBelowAHiddenFolder)
+{
+    TDirectoryTree tree(nullptr);
+    tree.selectFolder(scratch.at("My Docs/Gone/Deeper"));
+    EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs"));
+
+    tree.selectFolder(scratch.at(".hidden/Inner"));
+    EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs"));
+    tree.selectFolder(scratch.at(".HIDDEN"));
+    EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs"));
+
+    tree.selectFolder("relative/path");
+    EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs"));
+}
+
+TEST_F(Tree, SubfoldersAreReadWhenFirstOpenedAndButtonsShowOnlyWhereFoldersAre)
+{
+    ASSERT_EQ(symlink("Other", scratch.at("a link to Other").c_str()), 0);
+    scratch.folder("Other/inside");
+    TDirectoryTree tree(nullptr);
+    tree.selectFolder(scratch.root());
+    FolderModel& folders = model(tree);
+    EXPECT_TRUE(folders.canFetchMore(folders.indexOf(node(tree, scratch.root()))));
+    tree.expand(folders.indexOf(node(tree, scratch.root())));
+    // Hidden folders, files and "." and ".." are not shown; links to folders are.
+    EXPECT_EQ(childNames(tree, scratch.root()),
+              (Names{"a link to Other", "My Docs", "Only Hidden", "Other"}));
+
+    const QModelIndex docs = folders.indexOf(node(tree, scratch.at("My Docs")));
+    const QModelIndex onlyHidden = folders.indexOf(node(tree, scratch.at("Only Hidden")));
+    EXPECT_TRUE(folders.canFetchMore(docs));
+    EXPECT_EQ(folders.rowCount(docs), 0);
+    EXPECT_TRUE(folders.hasChildren(docs));
+    EXPECT_FALSE(folders.hasChildren(onlyHidden));
+
+    tree.expand(docs);
+    EXPECT_FALSE(folders.canFetchMore(docs));
+    EXPECT_EQ(childNames(tree, scratch.at("My Docs")), Names{"Letters"});
+    const QModelIndex letters = folders.indexOf(node(tree, scratch.at("My Docs/Letters")));
+    EXPECT_EQ(letters.data().toString(), "Letters");
+    EXPECT_EQ(letters.parent(), docs);
+}
+
+TEST_F(Tree, AFolderThatCannotBeEnteredLeavesTheListAsItWas)
+{
+    TDirectoryTree tree(nullptr);
+    TFileList list(nullptr);
+    tree.selectFolder(scratch.at("My Docs/Letters/Old"));
+    tree.selectFolder(scratch.at("My Docs"));
+    tree.setFileList(&list);
+    ASSERT_EQ(list.Items(), Names{"notes.txt"});
+
+    // The tree still shows the folder until the watcher's news is handled.
+    ASSERT_EQ(rmdir(scratch.at("My Docs/Letters/Old").c_str()), 0);
+    tree.selectFolder(scratch.at("My Docs/Letters/Old"));
+    EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs/Letters/Old"));
+    EXPECT_EQ(list.folder(), scratch.at("My Docs"));
+    EXPECT_EQ(list.Items(), Names{"notes.txt"});
+}
+
+TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
+{
+    TDirectoryTree tree(nullptr);
+    TFileList list(nullptr);
+    tree.setFileList(&list);
+    tree.selectFolder(scratch.at("My Docs/Letters/Old"));
+    const std::string selected = scratch.at("My Docs/Letters/Old");
+    ASSERT_EQ(tree.FolderPath(), selected);
+
+    // A folder created elsewhere appears; the selection stays.
+    scratch.folder("Created");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return node(tree, scratch.at("Created")) != nullptr; }));
+    EXPECT_EQ(tree.FolderPath(), selected);
+    // Inside a folder shown but not yet opened, only its expand button changes.
+    const QModelIndex other = model(tree).indexOf(node(tree, scratch.at("Other")));
+    ASSERT_FALSE(model(tree).hasChildren(other));
+    scratch.folder("Other/New");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return model(tree).hasChildren(other); }));
+    EXPECT_EQ(tree.FolderPath(), selected);
+    // Files do not concern the tree.
+    scratch.file("My Docs/Letters/another.txt");
+    EXPECT_EQ(tree.FolderPath(), selected);
+
+    // The selected folder goes: its nearest ancestor is selected, and the list moves there.
+    ASSERT_EQ(rmdir(selected.c_str()), 0);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return tree.FolderPath() == scratch.at("My Docs/Letters"); }));
+    EXPECT_EQ(list.folder(), scratch.at("My Docs/Letters"));
+    EXPECT_EQ(childNames(tree, scratch.at("My Docs/Letters")), Names{});
+
+    // A folder above the selection is renamed: the old path's nearest existing ancestor.
+    ASSERT_EQ(rename(scratch.at("My Docs").c_str(), scratch.at("Papers").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree.FolderPath() == scratch.root(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return childNames(tree, scratch.root()) ==
+               Names{"Created", "Only Hidden", "Other", "Papers"};
+    }));
+    EXPECT_EQ(list.folder(), scratch.root());
+}
+
+TEST_F(Tree, FollowsVolumesMountedAndUnmounted)
+{
+    scratch.folder("Source");
+    scratch.folder("Source/Inside");
+    scratch.folder("Mount Point");
+    const std::string point = scratch.at("Mount Point");
+    TDirectoryTree tree(nullptr);
+    const auto isVolume = [&] {
+        const auto& volumes = model(tree).volumes();
+        return std::any_of(volumes.begin(), volumes.end(),
+                           [&](const auto& volume) { return volume->name == point; });
+    };
+    if (mount(scratch.at("Source").c_str(), point.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "cannot bind-mount here (needs root): " << std::strerror(errno);
+    }
+    EXPECT_TRUE(QTest::qWaitFor(isVolume));
+    EXPECT_EQ(model(tree).volumes().front()->name, "/");
+    tree.selectFolder(point + "/Inside");
+    EXPECT_EQ(tree.FolderPath(), point + "/Inside");
+    EXPECT_TRUE(model(tree).nodesAt(point + "/Inside").front()->parent->isVolume);
+
+    ASSERT_EQ(umount(point.c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !isVolume(); }));
+    // Without the volume the same path leads to the empty mount point folder.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree.FolderPath() == point; }));
+}

@@ -1,0 +1,139 @@
+"""Helpers for the desktop suite: drive the real program on a real X server as a user would."""
+
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+
+def run(*args, check=True):
+    return subprocess.run(args, check=check, capture_output=True, text=True).stdout
+
+
+def wait_for(predicate, timeout=10.0, what="condition"):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = predicate()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError(f"timed out waiting for {what}")
+
+
+def find_windows(name):
+    out = run("xdotool", "search", "--onlyvisible", "--name", f"^{name}$", check=False)
+    return [int(w) for w in out.split()]
+
+
+def window_geometry(window):
+    """Position and size of the client window on the root, from xwininfo."""
+    info = run("xwininfo", "-id", str(window))
+    values = {}
+    for line in info.splitlines():
+        line = line.strip()
+        for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
+            if line.startswith(key + ":"):
+                values[key] = int(line.split(":")[1])
+    return (values["Absolute upper-left X"], values["Absolute upper-left Y"],
+            values["Width"], values["Height"])
+
+
+def prop(window, name):
+    return run("xprop", "-id", str(window), name, check=False).strip()
+
+
+def net_wm_state(window):
+    return prop(window, "_NET_WM_STATE")
+
+
+def taskbar_clients():
+    """Windows the window manager lists for its taskbar."""
+    out = run("xprop", "-root", "_NET_CLIENT_LIST", check=False)
+    if "#" not in out:
+        return []
+    return [int(w, 16) for w in out.split("#")[1].replace(",", " ").split()]
+
+
+def screenshot(path):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    run("import", "-window", "root", path)
+
+
+def click_at(x, y, button=1):
+    run("xdotool", "mousemove", str(x), str(y), "click", str(button))
+
+
+def drag(x0, y0, x1, y1, button=1, modifiers=()):
+    for key in modifiers:
+        run("xdotool", "keydown", key)
+    run("xdotool", "mousemove", str(x0), str(y0), "mousedown", str(button))
+    steps = 8
+    for i in range(1, steps + 1):
+        run("xdotool", "mousemove", str(x0 + (x1 - x0) * i // steps), str(y0 + (y1 - y0) * i // steps))
+        time.sleep(0.02)
+    run("xdotool", "mouseup", str(button))
+    for key in modifiers:
+        run("xdotool", "keyup", key)
+
+
+class Program:
+    """The real lettrix2000, started from a copy of its executable in a folder of its own, so
+    that its settings file lands beside it."""
+
+    def __init__(self, exe, workdir):
+        self.folder = tempfile.mkdtemp(prefix="lettrix-exe-")
+        self.exe = os.path.join(self.folder, "lettrix2000")
+        shutil.copy2(exe, self.exe)
+        self.workdir = workdir
+        self.process = None
+
+    @property
+    def settings_file(self):
+        return os.path.join(self.folder, "lettrix2000.dat")
+
+    def start(self, env=None):
+        full_env = dict(os.environ)
+        full_env.update(env or {})
+        self.process = subprocess.Popen([self.exe], cwd=self.workdir, env=full_env)
+        self.window = wait_for(lambda: (find_windows("Lettrix! 2000 ") or [None])[0],
+                               what="the main window")
+        time.sleep(0.3)
+        return self.window
+
+    def wait_exit(self, timeout=10):
+        return self.process.wait(timeout=timeout)
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+
+    def cleanup(self):
+        self.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def frame_extents(window):
+    """Left, right, top and bottom of the window manager's frame around the client."""
+    out = wait_for(lambda: "=" in prop(window, "_NET_FRAME_EXTENTS") and prop(window, "_NET_FRAME_EXTENTS"),
+                   what="frame extents")
+    return tuple(int(v) for v in out.split("=")[1].split(","))
+
+
+def settle():
+    time.sleep(0.3)
+
+
+def mouse_away():
+    run("xdotool", "mousemove", "1000", "700")
+    settle()
+
+
+def has_colour(path, x, y, w, h, rgb):
+    """Takes a screenshot and tells whether the rectangle holds a pixel of exactly this colour."""
+    screenshot(path)
+    out = run("convert", path, "-crop", f"{w}x{h}+{x}+{y}", "+repage", "-format", "%c",
+              "histogram:info:-")
+    wanted = "(%d,%d,%d)" % rgb
+    return any(wanted in line.replace(" ", "") for line in out.splitlines())
