@@ -41,9 +41,8 @@ TEST(ViewerLinkTest, SocketsInTheRuntimeFolderOrTheUsersOwnTmpFolder)
               "/run/user/1000/trace-viewer/main.sock");
     EXPECT_EQ(trace::satelliteSocketPath("/f"), "/f/satellite.sock");
     const std::string fallback = "/tmp/trace-viewer-" + std::to_string(geteuid());
-    for (const std::optional<std::string> unusable :
-         {std::optional<std::string>(), std::optional<std::string>(""),
-          std::optional<std::string>("relative")}) {
+    for (const auto& unusable : {std::optional<std::string>(), std::optional<std::string>(""),
+                                 std::optional<std::string>("relative")}) {
         env.set("XDG_RUNTIME_DIR", unusable);
         EXPECT_EQ(trace::viewerSocketFolder(), fallback);
     }
