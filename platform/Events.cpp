@@ -5,23 +5,27 @@
 
 namespace platform {
 
-ShiftState shiftStateOf(const QMouseEvent& event)
+ShiftState shiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons)
 {
     ShiftState shift = 0;
-    const Qt::KeyboardModifiers keys = event.modifiers();
     if (keys & Qt::ShiftModifier)
         shift |= ssShift;
     if (keys & Qt::AltModifier)
         shift |= ssAlt;
     if (keys & Qt::ControlModifier)
         shift |= ssCtrl;
-    const Qt::MouseButtons buttons = event.buttons();
     if (buttons & Qt::LeftButton)
         shift |= ssLeft;
     if (buttons & Qt::RightButton)
         shift |= ssRight;
     if (buttons & Qt::MiddleButton)
         shift |= ssMiddle;
+    return shift;
+}
+
+ShiftState shiftStateOf(const QMouseEvent& event)
+{
+    ShiftState shift = shiftStateOf(event.modifiers(), event.buttons());
     if (event.type() == QEvent::MouseButtonDblClick)
         shift |= ssDouble;
     return shift;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 #include <functional>
 
 class QObject;
@@ -40,6 +42,9 @@ struct MouseEvents {
     // button held reach the control only while it holds the capture.
     bool captured = false;
 };
+
+// Modifier keys and buttons held, as one shift state.
+ShiftState shiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons);
 
 // Buttons held and modifier keys of a Qt mouse event, as one shift state.
 ShiftState shiftStateOf(const QMouseEvent& event);
