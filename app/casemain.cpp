@@ -1,6 +1,6 @@
 #include "casemain.h"
 
-#include "CaseMapping.h"
+#include "RunName.h"
 #include "browse/FileSys.h"
 #include "components/LED.h"
 #include "components/TitleBar.h"
@@ -123,8 +123,8 @@ void TForm1::createStrip()
     b1 = brandLabel(GradPan1, {0, 116, 26, 134}, QStringLiteral("O R V O S O F T"), 132,
                     designFont("Times New Roman", 21, true), brandFill);
     b1->setObjectName(QStringLiteral("b1"));
-    b2 = brandLabel(GradPan1, {20, 121, 16, 118}, QStringLiteral("by the Lettrix team"),
-                    116, designFont("Times New Roman", 11), brandFill);
+    b2 = brandLabel(GradPan1, {20, 121, 16, 118}, QStringLiteral("by the Lettrix team"), 116,
+                    designFont("Times New Roman", 11), brandFill);
     b2->setObjectName(QStringLiteral("b2"));
     title = brandLabel(GradPan1, {14, 2, 20, 110}, QString(), 108,
                        designFont("Times New Roman", 16, true),
@@ -413,7 +413,7 @@ void TForm1::Button1Click(QObject*)
     for (std::size_t i = 0; i < n; ++i) {
         TraceClient->SendTraceMessage(*dlx->FolderPath() + "/" + flx->Items()[i]);
         const std::string& name = flx->Items()[i];
-        const std::string newName = lower->isChecked() ? lowerCaseName(name) : upperCaseName(name);
+        const std::string newName = nameAfterRun(name, lower->isChecked());
         renameWithoutReplacing(*dlx->FolderPath() + "/" + flx->Items()[i],
                                *dlx->FolderPath() + "/" + newName);
         prg->setProgress(static_cast<int>(i + 1));
