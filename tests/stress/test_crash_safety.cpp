@@ -162,12 +162,13 @@ TEST_F(KilledRun, LeavesEveryFileAndTheNextRunFinishesTheJob)
         if (HasFailure())
             FAIL() << "after attempt " << attempt << ", killed after " << delay.count() << " us";
     }
-    std::printf("%zu files, a whole run %lld ms; %d runs killed, %d ended before the kill; %d "
-                "kills left %zu temporary names\n",
-                names_.size(),
-                static_cast<long long>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(wholeRun).count()),
-                kills, completed, leftTemporary, temporaryNames);
+    std::printf(
+        "%zu files, a whole run %lld ms; %d runs killed, %d ended before the kill; after %d "
+        "runs, %zu files in all were under a temporary name the next run undoes\n",
+        names_.size(),
+        static_cast<long long>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(wholeRun).count()),
+        kills, completed, leftTemporary, temporaryNames);
     EXPECT_GE(kills, 50);
     for (const bool lowerCase : {true, false}) {
         ASSERT_FALSE(run(lowerCase, std::nullopt));
