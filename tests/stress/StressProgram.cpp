@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 
 namespace stress {
@@ -26,11 +27,26 @@ struct Program {
     std::unique_ptr<QApplication> application;
 };
 
+// Takes the program down at the end of the tests, before statics of the libraries that the
+// application's last clean-up still uses are gone.
+class ProgramEnvironment : public testing::Environment {
+public:
+    explicit ProgramEnvironment(std::unique_ptr<Program>& program) : program_(program) {}
+    void TearDown() override { program_.reset(); }
+
+private:
+    std::unique_ptr<Program>& program_;
+};
+
 } // namespace
 
 void startProgramOnce()
 {
-    static Program program;
+    static std::unique_ptr<Program> program;
+    if (program)
+        return;
+    program = std::make_unique<Program>();
+    testing::AddGlobalTestEnvironment(new ProgramEnvironment(program));
 }
 
 std::uint32_t stressSeed(std::uint32_t fallback)

@@ -69,8 +69,9 @@ TEST(SettingsKilledInMidSave, LeavesTheOldFileOrTheNewOne)
     std::size_t leftovers = 0;
     for (const std::string& name : namesIn(folder.path()))
         leftovers += name != "lettrix2000.dat";
-    // Only a kill between the link of the finished file and its rename can leave one.
-    EXPECT_LE(leftovers, 3u) << "temporary files pile up";
+    // Only a kill between the link of the finished file and its rename leaves one (a whole
+    // copy); a named temporary file from the start would be left by about every second kill.
+    EXPECT_LE(leftovers, static_cast<std::size_t>(kills / 6)) << "temporary files pile up";
     std::printf("%d kills in mid-save: the file was always whole; %zu temporary files left\n",
                 kills, leftovers);
 }
