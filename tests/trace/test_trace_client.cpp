@@ -1,7 +1,9 @@
 #include "TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerConfig.h"
+#include "trace/ViewerLink.h"
 
+#include <csignal>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -204,6 +206,82 @@ TEST_F(TraceClientTest, ViewerThatEndsAtOnceCostsTheLineOnly)
     EXPECT_NO_THROW(client.SendTraceMessage("dropped"));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
     EXPECT_TRUE(client.sendEnabled());
+}
+
+// The 10 s limit, shortened so that a hung viewer costs the test a moment only.
+class ShortLimitTest : public TraceClientTest {
+protected:
+    static constexpr std::chrono::milliseconds kLimit{300};
+    void SetUp() override
+    {
+        TraceClientTest::SetUp();
+        trace::setViewerTimeoutForTests(kLimit);
+        // With the default action a send to a peer that has gone would end the test process.
+        struct sigaction pipe {};
+        ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipe), 0);
+        ASSERT_EQ(pipe.sa_handler, SIG_DFL);
+    }
+    void TearDown() override
+    {
+        trace::setViewerTimeoutForTests(trace::kViewerTimeout);
+        TraceClientTest::TearDown();
+    }
+    template <typename Action> static std::chrono::milliseconds timed(Action action)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+    }
+};
+
+struct HungCase {
+    const char* name;
+    FakeViewer::Behaviour behaviour;
+    bool waitsTheLimit;
+    int recordsRead; // of two lines
+};
+
+class HungViewerTest : public ShortLimitTest, public testing::WithParamInterface<HungCase> {};
+
+TEST_P(HungViewerTest, EachLineCostsAtMostTheLimitAndTheClientGoesOn)
+{
+    FakeViewer fake(mainSocket(), GetParam().behaviour);
+    ASSERT_TRUE(fake.listening());
+    TTraceViewerClient client;
+    for (int line = 0; line < 2; ++line) {
+        const auto took = timed([&] { EXPECT_NO_THROW(client.SendTraceMessage("/tmp/A.TXT")); });
+        if (GetParam().waitsTheLimit) {
+            EXPECT_GE(took, kLimit - std::chrono::milliseconds(20));
+        }
+        EXPECT_LT(took, GetParam().waitsTheLimit ? kLimit + std::chrono::seconds(2) : kLimit);
+    }
+    EXPECT_TRUE(client.sendEnabled());
+    EXPECT_EQ(fake.recordsRead(), GetParam().recordsRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listeners, HungViewerTest,
+    testing::Values(HungCase{"NeverAccepts", FakeViewer::Behaviour::NeverAccepts, true, 0},
+                    HungCase{"ReadsNeverAnswers", FakeViewer::Behaviour::ReadsNeverAnswers, true,
+                             2},
+                    HungCase{"HangsUpAtOnce", FakeViewer::Behaviour::HangsUpAtOnce, false, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ShortLimitTest, ViewerThatNeverComesUpCostsTheLineAfterTheLimit)
+{
+    const std::string pidFile = path("viewer.pid");
+    setExePath("/bin/sh -c 'echo $$ >\"$0\"; exec sleep 30' \"" + pidFile + "\"");
+    TTraceViewerClient client;
+    const auto took = timed([&] { EXPECT_NO_THROW(client.SendTraceMessage("dropped")); });
+    EXPECT_GE(took, kLimit);
+    EXPECT_LT(took, kLimit + std::chrono::seconds(2));
+    EXPECT_TRUE(client.sendEnabled());
+    pid_t started = 0;
+    std::ifstream(pidFile) >> started;
+    ASSERT_GT(started, 0);
+    kill(started, SIGKILL);
+    waitpid(started, nullptr, 0);
 }
 
 // What a listener that is not the viewer received.
