@@ -55,7 +55,10 @@ bool onReceiverItself(QWidget* receiver, const QPoint& at)
 
 bool dispatchMouse(MouseEvents& handlers, QWidget* receiver, QMouseEvent& event)
 {
-    const QPoint at = event.position().toPoint();
+    // From the cursor's place on the screen and where the window is now, not where the X
+    // server saw it when the event was made: a window being dragged has often been moved
+    // since, and the event's own position would count that move twice.
+    const QPoint at = receiver->mapFromGlobal(event.globalPosition()).toPoint();
     switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

@@ -121,6 +121,18 @@ def frame_extents(window):
     return tuple(int(v) for v in out.split("=")[1].split(","))
 
 
+def stable(read, interval=0.1, reads=3, timeout=10.0):
+    """A value once it has stopped changing: the same for several reads in a row."""
+    deadline = time.monotonic() + timeout
+    last, same = read(), 1
+    while same < reads and time.monotonic() < deadline:
+        time.sleep(interval)
+        value = read()
+        same = same + 1 if value == last else 1
+        last = value
+    return last
+
+
 def settle():
     time.sleep(0.3)
 
@@ -137,6 +149,37 @@ def has_colour(path, x, y, w, h, rgb):
               "histogram:info:-")
     wanted = "(%d,%d,%d)" % rgb
     return any(wanted in line.replace(" ", "") for line in out.splitlines())
+
+
+def popup_shown(known):
+    """A visible window of the program that is not one of the known ones: an open menu."""
+    out = run("xdotool", "search", "--onlyvisible", "--class", "lettrix2000", check=False)
+    return [int(w) for w in out.split() if int(w) not in known]
+
+
+def choose_only_menu_item(known, shot=None):
+    """Waits for the program's menu to open and clicks its one item."""
+    menu = wait_for(lambda: popup_shown(known), what="the menu")[0]
+    x, y, w, h = stable(lambda: window_geometry(menu))
+    if shot:
+        screenshot(shot)
+    click_at(x + w // 2, y + h // 2)
+
+
+def hide_with_underscore(window):
+    """Clicks "_" and waits until the window has gone and its icon is in the tray. A click
+    that a loaded X server drops is given once more."""
+    for attempt in range(2):
+        x, y, _, _ = window_geometry(window)
+        click_at(x + 35 + 252 + 10, y + 10)
+        try:
+            wait_for(lambda: not find_windows("Lettrix! 2000 "), timeout=5,
+                     what="the window to hide")
+            break
+        except AssertionError:
+            if attempt:
+                raise
+    return wait_for(tray_icon, timeout=20, what="the tray icon")
 
 
 def tray_icon(title="lettrix2000"):

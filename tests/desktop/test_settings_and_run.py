@@ -67,8 +67,7 @@ class Session(unittest.TestCase):
 
         # Choose lowercase, hide and show: the stored UPPERCASE comes back, so a run raises.
         self.click(window, 35 + 149 + 8, 196 + 8)
-        self.click(window, 35 + 252 + 10, 10)
-        icon = d.wait_for(d.tray_icon, what="the tray icon")
+        icon = d.hide_with_underscore(window)
         d.click_at(*icon)
         window = d.wait_for(lambda: (d.find_windows("Lettrix! 2000 ") or [None])[0],
                             what="the window back")

@@ -19,10 +19,7 @@ class Tray(unittest.TestCase):
         self.program.cleanup()
 
     def hide_to_tray(self):
-        x, y, _, _ = d.window_geometry(self.window)
-        d.click_at(x + 35 + 252 + 10, y + 10)
-        d.wait_for(lambda: not d.find_windows("Lettrix! 2000 "), what="the window to hide")
-        return d.wait_for(d.tray_icon, what="the tray icon")
+        return d.hide_with_underscore(self.window)
 
     def test_hide_shows_the_tray_icon_and_a_click_brings_the_window_back(self):
         self.assertTrue(d.in_taskbar(self.window))
@@ -39,11 +36,9 @@ class Tray(unittest.TestCase):
     def test_exit_module_from_the_tray_menu_saves_and_ends_the_program(self):
         icon = self.hide_to_tray()
         d.click_at(*icon, button=3)
-        d.settle()
-        d.screenshot(os.path.join(SHOTS, "tray-menu.png"))
-        self.assertIsNone(self.program.process.poll(), "a right click raises no click")
-        self.assertFalse(d.find_windows("Lettrix! 2000 "))
-        d.run("xdotool", "key", "Down", "Return")
+        d.wait_for(lambda: d.popup_shown({self.window}), what="the tray menu")
+        self.assertFalse(d.find_windows("Lettrix! 2000 "), "a right click raises no click")
+        d.choose_only_menu_item({self.window}, os.path.join(SHOTS, "tray-menu.png"))
         self.assertEqual(self.program.wait_exit(), 0)
         keys = d.settings_keys(self.program.settings_file)
         self.assertEqual(len(keys), 11, keys)
@@ -52,9 +47,7 @@ class Tray(unittest.TestCase):
     def test_exit_module_from_the_window_context_menu_saves_and_ends_the_program(self):
         x, y, _, _ = d.window_geometry(self.window)
         d.click_at(x + 35 + 150, y + 240, button=3)
-        d.settle()
-        d.screenshot(os.path.join(SHOTS, "context-menu.png"))
-        d.run("xdotool", "key", "Down", "Return")
+        d.choose_only_menu_item({self.window}, os.path.join(SHOTS, "context-menu.png"))
         self.assertEqual(self.program.wait_exit(), 0)
         self.assertEqual(len(d.settings_keys(self.program.settings_file)), 11)
 

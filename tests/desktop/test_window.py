@@ -45,21 +45,26 @@ class MainWindow(unittest.TestCase):
         self.assertEqual(decorations & ~4, 2, "border-only decorations: " + hints)
         d.screenshot(os.path.join(SHOTS, "window.png"))
 
-    def drag_moves(self, cx, cy, dx=120, dy=80, button=1, modifiers=()):
-        before = self.client_origin()
+    def drag_moves(self, cx, cy, dx=120, dy=80, button=1, modifiers=(), expected=(0, 0)):
+        """Drags from a point of the client area and gives how far the window went, once it
+        has come to rest (the window manager may still be applying the last moves)."""
+        before = d.stable(self.client_origin)
         sx, sy = self.at(cx, cy)
         d.drag(sx, sy, sx + dx, sy + dy, button=button, modifiers=modifiers)
-        after = d.wait_for(lambda: self.client_origin(), what="geometry")
-        d.settle()
-        after = self.client_origin()
-        return after[0] - before[0], after[1] - before[1]
+        moved = lambda: tuple(a - b for a, b in zip(self.client_origin(), before))
+        try:
+            d.wait_for(lambda: moved() == expected, timeout=5, what="the window to settle")
+        except AssertionError:
+            pass
+        return tuple(a - b for a, b in zip(d.stable(self.client_origin), before))
 
     def test_2_drag_surfaces_move_the_window_by_the_mouse_distance(self):
         for name, point in {"title strip": (35 + 90, 10), "left strip": (12, 60),
                             "brand label": (12, 200), "work panel": (35 + 150, 240 - 10)}.items():
             with self.subTest(surface=name):
-                self.assertEqual(self.drag_moves(*point, dx=100, dy=60), (100, 60))
-                self.assertEqual(self.drag_moves(*point, dx=-100, dy=-60), (-100, -60))
+                self.assertEqual(self.drag_moves(*point, 100, 60, expected=(100, 60)), (100, 60))
+                self.assertEqual(self.drag_moves(*point, -100, -60, expected=(-100, -60)),
+                                 (-100, -60))
 
     def test_3_controls_and_other_buttons_start_no_drag(self):
         for name, point in {"file list": (35 + 200, 80), "folder tree": (35 + 60, 120),
