@@ -63,31 +63,40 @@ std::string appNameFromExecutable(std::string_view executablePath)
     return std::string(name.substr(0, kAppNameSize - 1));
 }
 
-std::vector<std::uint8_t> encodeTraceRecord(const TraceRecord& record)
+namespace {
+
+// The one allocation of a record: the fields go straight into the block.
+std::vector<std::uint8_t> encodeFields(std::int32_t messageType, std::uint32_t tickCount,
+                                       std::string_view appName, std::string_view labelText,
+                                       std::string_view messageText, std::string_view extraText)
 {
-    const std::size_t n = record.messageText.size();
-    const std::size_t m = record.extraText.size();
+    const std::size_t n = messageText.size();
+    const std::size_t m = extraText.size();
     std::vector<std::uint8_t> block(kRecordOverhead + n + m, 0);
-    putUint32(block, kMessageTypeOffset, static_cast<std::uint32_t>(record.messageType));
-    putUint32(block, kTickCountOffset, record.tickCount);
+    putUint32(block, kMessageTypeOffset, static_cast<std::uint32_t>(messageType));
+    putUint32(block, kTickCountOffset, tickCount);
     putUint32(block, kTextLengthOffset, static_cast<std::uint32_t>(n));
     putUint32(block, kExtraLengthOffset, static_cast<std::uint32_t>(m));
-    putField(block, kAppNameOffset, kAppNameSize, record.appName);
-    putField(block, kLabelTextOffset, kLabelTextSize, record.labelText);
+    putField(block, kAppNameOffset, kAppNameSize, appName);
+    putField(block, kLabelTextOffset, kLabelTextSize, labelText);
     auto text = block.begin() + static_cast<std::ptrdiff_t>(kMessageTextOffset);
-    text = std::copy(record.messageText.begin(), record.messageText.end(), text);
-    std::copy(record.extraText.begin(), record.extraText.end(), text);
+    text = std::copy(messageText.begin(), messageText.end(), text);
+    std::copy(extraText.begin(), extraText.end(), text);
     return block;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encodeTraceRecord(const TraceRecord& record)
+{
+    return encodeFields(record.messageType, record.tickCount, record.appName, record.labelText,
+                        record.messageText, record.extraText);
 }
 
 std::vector<std::uint8_t> encodeTraceLine(std::uint32_t tickCount, std::string_view appName,
                                           std::string_view line)
 {
-    TraceRecord record;
-    record.tickCount = tickCount;
-    record.appName = appName;
-    record.messageText = sentText(line);
-    return encodeTraceRecord(record);
+    return encodeFields(0, tickCount, appName, {}, sentText(line), {});
 }
 
 std::variant<TraceRecord, RecordError> decodeTraceRecord(std::span<const std::uint8_t> block)
