@@ -3,7 +3,7 @@
 #include "ViewerLink.h"
 #include "settings/IniFile.h"
 
-#include <filesystem>
+#include <sys/stat.h>
 
 namespace trace {
 
@@ -22,8 +22,8 @@ std::string readViewerCommandLine()
     // Read at every send that finds no viewer; where the viewer is not installed the file is
     // missing, and one stat is all that costs.
     const std::string path = systemConfigPath();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
         return {};
     return settings::readProfileString(path, "Viewer", "ExePath", "");
 }
