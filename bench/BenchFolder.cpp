@@ -37,9 +37,9 @@ template <typename Visit> void forEachName(const std::string& folder, Visit&& vi
 
 std::vector<std::string> benchNames(int count)
 {
-    static const char* const stems[] = {"Photo",   "IMG_",  "Annual Report", "Scan",
-                                        "Invoice", "DSC",   "Notes",         "ReadMe",
-                                        "Track",   "ÄRGER", "straßE",        "Mixed Case"};
+    static const char* const stems[] = {"Photo", "IMG_",  "Annual Report", "Scan",  "Invoice",
+                                        "DSC",   "Notes", "ReadMe",        "Track", "Mixed Case"};
+    static const char* const otherScripts[] = {"ÄRGER", "straßE"};
     static const char* const suffixes[] = {".JPG", ".txt", ".Doc", ".PNG",
                                            ".pdf", ".Mp3", ".TXT", ".tar.GZ"};
     std::vector<std::string> names;
@@ -47,8 +47,10 @@ std::vector<std::string> benchNames(int count)
     char number[16];
     for (int i = 0; i < count; ++i) {
         std::snprintf(number, sizeof number, " %06d", i);
-        names.push_back(std::string(stems[i % std::size(stems)]) + number +
-                        suffixes[(i / std::size(stems)) % std::size(suffixes)]);
+        const auto u = static_cast<std::size_t>(i);
+        const char* stem = i % 50 == 0 ? otherScripts[(u / 50) % std::size(otherScripts)]
+                                       : stems[u % std::size(stems)];
+        names.push_back(std::string(stem) + number + suffixes[(u / 7) % std::size(suffixes)]);
     }
     std::mt19937 engine(2000);
     std::shuffle(names.begin(), names.end(), engine);

@@ -8,7 +8,7 @@
 // (an ext4 directory keeps its size after its entries are gone).
 
 // count distinct names, each with at least one ASCII capital and distinct once lower-cased, in
-// a fixed scrambled order; some carry UTF-8 letters that no contender may change.
+// a fixed scrambled order; one in 50 carries UTF-8 letters that no contender may change.
 std::vector<std::string> benchNames(int count);
 
 // The ASCII lower-case form, as every contender is asked to give it.

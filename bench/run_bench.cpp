@@ -14,6 +14,7 @@
 #include "BenchFolder.h"
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
+#include "browse/FileListing.h"
 #include "casemain.h"
 #include "platform/Application.h"
 #include "platform/Executable.h"
@@ -163,7 +164,8 @@ double runTool(const std::vector<std::string>& words, const std::string& folder)
     return seconds;
 }
 
-// The floor: one renameat2 per name, the paths built as the run builds them.
+// The floor: one renameat2 per name, the paths built as the run builds them, the names in
+// the order they were made (on tmpfs also the order readdir gives).
 double runFloor(const std::string& folder, const std::vector<std::string>& names)
 {
     const auto start = Clock::now();
@@ -175,10 +177,29 @@ double runFloor(const std::string& folder, const std::vector<std::string>& names
     return secondsSince(start);
 }
 
+// The same loop in the order of the file list, which the run must keep: renaming in an order
+// other than the directory's own costs the file system more.
+double runFloorInListOrder(const std::string& folder)
+{
+    return runFloor(folder, browse::readListedFiles(folder, browse::NameOrder()));
+}
+
 void settle()
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+}
+
+// The list-order loop while the window shows the folder: the tree then watches it, and the
+// kernel reports every rename to the watch.
+double runFloorShown(TForm1& form, const std::string& folder, const std::string& parking)
+{
+    form.dlx->selectFolder(folder);
+    settle();
+    const double seconds = runFloor(folder, form.flx->Items());
+    form.dlx->selectFolder(parking);
+    settle();
+    return seconds;
 }
 
 struct ProgramFigures {
@@ -245,9 +266,10 @@ struct Result {
 void printRow(const std::string& label, const Result& result, double floorSeconds, int files)
 {
     const double run = median(result.seconds);
-    std::printf("  %-34s %9.2f %8.2fx %9.3f %9.3f  %s\n", label.c_str(), run * 1e6 / files,
-                floorSeconds > 0 ? run / floorSeconds : 0.0, run, median(result.preparation),
-                result.mismatches ? "NAMES WRONG" : "ok");
+    const double best = *std::min_element(result.seconds.begin(), result.seconds.end());
+    std::printf("  %-36s %8.2f %8.2f %7.2fx %8.3f %8.3f  %s\n", label.c_str(), run * 1e6 / files,
+                best * 1e6 / files, floorSeconds > 0 ? run / floorSeconds : 0.0, run,
+                median(result.preparation), result.mismatches ? "NAMES WRONG" : "ok");
 }
 
 void measureRoot(TForm1& form, const Options& options, const std::string& root,
@@ -260,6 +282,12 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
     if (!options.viewer)
         contenders.push_back({"floor", "floor: renameat2 loop (C++)",
                               [&](const std::string& f) { return runFloor(f, names); }});
+    if (!options.viewer)
+        contenders.push_back({"floor-list", "renameat2 loop in the list's order",
+                              [](const std::string& f) { return runFloorInListOrder(f); }});
+    if (!options.viewer)
+        contenders.push_back({"floor-shown", "the same with the folder in the window",
+                              [&](const std::string& f) { return runFloorShown(form, f, root); }});
     contenders.push_back({"program", "Lettrix! (Button1Click)", [&](const std::string& f) {
                               program.push_back(runProgram(form, f, root, files));
                               return program.back().click;
@@ -289,7 +317,10 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
 
     std::map<std::string, Result> results;
     for (int round = 0; round < options.rounds; ++round) {
-        for (const Contender& contender : contenders) {
+        // Each round starts at another contender, so that none is always first after a pause.
+        for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
+            const Contender& contender =
+                contenders[(turn + static_cast<std::size_t>(round)) % contenders.size()];
             Result& result = results[contender.key];
             auto start = Clock::now();
             prepareFolder(folder, names);
@@ -302,7 +333,8 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
 
     std::printf("\n%s  %s  (%d files, median of %d rounds)\n", fileSystemName(root).c_str(),
                 folder.c_str(), options.files, options.rounds);
-    std::printf("  %-34s %9s %9s %9s %9s\n", "contender", "us/file", "x floor", "run s", "prep s");
+    std::printf("  %-36s %8s %8s %8s %8s %8s\n", "contender", "us/file", "best", "x floor", "run s",
+                "prep s");
     const double floorSeconds = results.count("floor") ? median(results["floor"].seconds) : 0;
     for (const Contender& contender : contenders)
         printRow(contender.label, results[contender.key], floorSeconds, options.files);
