@@ -9,9 +9,7 @@
 #include "platform/TickCount.h"
 #include "platform/UnixSocket.h"
 
-#include <cerrno>
 #include <chrono>
-#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -21,7 +19,7 @@ namespace {
 constexpr std::size_t kMaxCommandLine = 255;
 constexpr auto kStartPollInterval = std::chrono::milliseconds(10);
 
-// A missing folder or socket costs one lstat, no connect.
+// Searched afresh every time; a missing folder or socket costs one lstat, no connect.
 platform::FileDescriptor connectViewer(bool satelliteFirst)
 {
     const std::string folder = trace::viewerSocketFolder();
@@ -32,27 +30,6 @@ platform::FileDescriptor connectViewer(bool satelliteFirst)
                                                            trace::kViewerTimeout))
             return satellite;
     return platform::connectOwnSeqPacket(trace::mainSocketPath(folder), trace::kViewerTimeout);
-}
-
-// The paths a search looks at: the two sockets, then the file with "ExePath".
-std::vector<std::string> searchedPaths()
-{
-    const std::string folder = trace::viewerSocketFolder();
-    return {trace::satelliteSocketPath(folder), trace::mainSocketPath(folder),
-            trace::systemConfigPath()};
-}
-
-bool nothingAt(const std::string& path)
-{
-    struct stat info {};
-    return lstat(path.c_str(), &info) != 0 && errno == ENOENT;
-}
-
-// Neither socket there, and no viewer to start.
-bool searchFindsNothing(const std::vector<std::string>& searched)
-{
-    return nothingAt(searched[0]) && nothingAt(searched[1]) &&
-           trace::readViewerCommandLine().empty();
 }
 
 } // namespace
@@ -76,34 +53,14 @@ void TTraceViewerClient::SendTraceMessage(const std::string& text)
         platform::sendAndAwaitAnswer(target.get(), record);
 }
 
-// Every send searches afresh. Where the last search found nothing at all, the kernel's word
-// that nothing has changed at the paths it looked at stands for looking again: one read instead
-// of a path lookup for each, since the no-viewer case is paid once per file of a run.
 platform::FileDescriptor TTraceViewerClient::findTarget()
 {
-    if (emptySearchOrigin_.isNow() && emptySearch_.unchanged())
-        return {};
     if (auto viewer = connectViewer(!BypassSatellite))
         return viewer;
     const std::string commandLine = trace::readViewerCommandLine();
-    if (commandLine.empty()) {
-        watchEmptySearch();
+    if (commandLine.empty())
         return {};
-    }
     return startViewer(commandLine);
-}
-
-void TTraceViewerClient::watchEmptySearch()
-{
-    // A socket that nobody answers may start answering without any change on disk; only
-    // paths with nothing there are watched. Armed after the search, so a second look catches
-    // what came up in between.
-    emptySearchOrigin_ = trace::PlacesOrigin::now();
-    const std::vector<std::string> searched = searchedPaths();
-    if (!searchFindsNothing(searched) || !emptySearch_.watch(searched))
-        return;
-    if (!searchFindsNothing(searched))
-        emptySearch_.clear();
 }
 
 platform::FileDescriptor TTraceViewerClient::startViewer(const std::string& commandLine)

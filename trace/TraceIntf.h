@@ -1,8 +1,6 @@
 #pragma once
 
 #include "platform/Exception.h"
-#include "platform/PathWatch.h"
-#include "trace/ViewerLink.h"
 
 #include <string>
 
@@ -33,16 +31,12 @@ public:
 
 private:
     platform::FileDescriptor findTarget();
-    void watchEmptySearch();
     platform::FileDescriptor startViewer(const std::string& commandLine);
     [[noreturn]] void failToStart();
 
     bool SendEnabled = true;
     bool BypassSatellite = false;
     std::string appName_;
-    // Armed while a search has found neither socket nor "ExePath" at the paths it looks at.
-    platform::PathWatch emptySearch_;
-    trace::PlacesOrigin emptySearchOrigin_;
 };
 
 // The one client. Created at start-up before the main window, destroyed after the event loop.

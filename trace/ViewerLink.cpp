@@ -23,39 +23,11 @@ std::string homeFolder()
     return "/";
 }
 
-constexpr const char* kRuntimeVariable = "XDG_RUNTIME_DIR";
-constexpr const char* kSystemConfigVariable = "TRACE_VIEWER_SYSTEM_CONFIG";
-
-std::optional<std::string> environmentValue(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-}
-
-bool holds(const std::optional<std::string>& then, const char* now)
-{
-    return now ? then && *then == now : !then;
-}
-
 } // namespace
-
-PlacesOrigin PlacesOrigin::now()
-{
-    PlacesOrigin origin;
-    origin.runtime_ = environmentValue(kRuntimeVariable);
-    origin.systemConfig_ = environmentValue(kSystemConfigVariable);
-    return origin;
-}
-
-bool PlacesOrigin::isNow() const
-{
-    return holds(runtime_, std::getenv(kRuntimeVariable)) &&
-           holds(systemConfig_, std::getenv(kSystemConfigVariable));
-}
 
 std::string viewerSocketFolder()
 {
-    if (const char* runtime = absolutePathFromEnvironment(kRuntimeVariable))
+    if (const char* runtime = absolutePathFromEnvironment("XDG_RUNTIME_DIR"))
         return std::string(runtime) + "/trace-viewer";
     return "/tmp/trace-viewer-" + std::to_string(geteuid());
 }
@@ -81,7 +53,7 @@ std::string userConfigPath()
 
 std::string systemConfigPath()
 {
-    if (const char* path = std::getenv(kSystemConfigVariable); path && *path)
+    if (const char* path = std::getenv("TRACE_VIEWER_SYSTEM_CONFIG"); path && *path)
         return path;
     return "/etc/trace-viewer/viewer.ini";
 }

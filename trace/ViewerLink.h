@@ -1,7 +1,6 @@
 #pragma once
 
 #include <chrono>
-#include <optional>
 #include <string>
 
 namespace trace {
@@ -20,18 +19,6 @@ std::string userConfigPath();
 // The machine-wide file with [Viewer] ExePath: $TRACE_VIEWER_SYSTEM_CONFIG, else
 // /etc/trace-viewer/viewer.ini.
 std::string systemConfigPath();
-
-// The environment values that viewerSocketFolder() and systemConfigPath() are made of: while
-// they stay the same, so do those paths, and telling costs no string building.
-class PlacesOrigin {
-public:
-    static PlacesOrigin now();
-    bool isNow() const;
-
-private:
-    std::optional<std::string> runtime_;
-    std::optional<std::string> systemConfig_;
-};
 
 // A hung viewer cannot hold the sender longer than this, per record and per start.
 inline constexpr std::chrono::milliseconds kViewerTimeout{10000};

@@ -106,30 +106,6 @@ TEST_F(TraceClientTest, SearchesAfreshAtEverySend)
     EXPECT_TRUE(client.sendEnabled());
 }
 
-// After a search that found nothing, what appears at the searched places counts at once.
-TEST_F(TraceClientTest, WhatAppearsAfterAnEmptySearchIsFoundAtTheNextSend)
-{
-    TTraceViewerClient client;
-    client.SendTraceMessage("nothing there");
-    client.SendTraceMessage("still nothing");
-    setExePath("/nonexistent/trace-viewer --print");
-    EXPECT_THROW(client.SendTraceMessage("start it"), ETraceViewerException);
-
-    // Another runtime folder, with a viewer in it, named after the empty search.
-    TTraceViewerClient second;
-    setExePath("");
-    second.SendTraceMessage("nothing there");
-    const std::string otherRuntime = path("other-run");
-    ASSERT_EQ(mkdir(otherRuntime.c_str(), 0700), 0);
-    const std::string testRuntime = getenv("XDG_RUNTIME_DIR");
-    setenv("XDG_RUNTIME_DIR", otherRuntime.c_str(), 1);
-    ViewerProcess viewer({"--print"}, otherRuntime + "/trace-viewer/main.sock");
-    ASSERT_TRUE(viewer.started());
-    second.SendTraceMessage("found");
-    setenv("XDG_RUNTIME_DIR", testRuntime.c_str(), 1);
-    EXPECT_EQ(received(viewer), "found");
-}
-
 TEST_F(TraceClientTest, NoViewerAndNoExePathDropsTheLine)
 {
     for (const std::string config :
