@@ -1,0 +1,418 @@
+// The conversion run over a large folder, through the code the "Lettrix!" button calls, side by
+// side with a plain renameat2 loop (the floor) and with other tools that lower-case file names.
+// Every contender starts from a freshly made folder of the same names; making it is timed apart.
+//
+//   run_bench [--files N] [--rounds R] [--viewer] ROOT...
+//
+// For each ROOT (an existing folder on the file system to measure) the folder "ROOT/Bench Folder"
+// is made, renamed, checked and removed once per contender and round; the table gives medians.
+// Without --viewer no trace viewer can be found: the run gets a private, empty runtime folder and
+// settings files that do not exist, so every trace send searches and finds nothing, as on a
+// machine without the viewer. With --viewer only the program runs, against the viewer that the
+// environment points to, and the records per second are reported.
+
+#include "BenchFolder.h"
+#include "browse/DirectoryTree.h"
+#include "browse/FileList.h"
+#include "browse/FileListing.h"
+#include "casemain.h"
+#include "platform/Application.h"
+#include "platform/Executable.h"
+#include "settings/SettingsFileName.h"
+#include "trace/TraceIntf.h"
+#include "trace/ViewerLink.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <spawn.h>
+#include <stdexcept>
+#include <string>
+#include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+struct Options {
+    int files = 100'000;
+    int rounds = 3;
+    bool viewer = false;
+    std::string only; // contenders' keys, comma-separated, for profiling
+    std::vector<std::string> roots;
+};
+
+[[noreturn]] void usage()
+{
+    std::fprintf(stderr,
+                 "usage: run_bench [--files N] [--rounds R] [--viewer] [--only KEY,...] ROOT...\n");
+    std::exit(2);
+}
+
+Options parseOptions(int argc, char** argv)
+{
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--files" && i + 1 < argc)
+            options.files = std::atoi(argv[++i]);
+        else if (arg == "--rounds" && i + 1 < argc)
+            options.rounds = std::atoi(argv[++i]);
+        else if (arg == "--only" && i + 1 < argc)
+            options.only = argv[++i];
+        else if (arg == "--viewer")
+            options.viewer = true;
+        else if (!arg.empty() && arg[0] != '-')
+            options.roots.push_back(arg);
+        else
+            usage();
+    }
+    if (options.roots.empty() || options.files < 1 || options.rounds < 1)
+        usage();
+    return options;
+}
+
+std::string fileSystemName(const std::string& path)
+{
+    struct statfs info {};
+    if (statfs(path.c_str(), &info) != 0)
+        return "?";
+    switch (info.f_type) {
+    case 0x01021994:
+        return "tmpfs";
+    case 0xEF53:
+        return "ext4";
+    default:
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "fs 0x%lx", static_cast<unsigned long>(info.f_type));
+        return hex;
+    }
+}
+
+// No viewer anywhere: a private runtime folder with nothing in it, settings that do not exist.
+// Returns the folder, to be removed at the end.
+std::string isolateFromViewers()
+{
+    char pattern[] = "/tmp/lettrix-bench-run-XXXXXX";
+    if (!mkdtemp(pattern))
+        throw std::runtime_error("cannot make a runtime folder");
+    const std::string runtime = pattern;
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("TRACE_VIEWER_USER_CONFIG", (runtime + "/absent/client.ini").c_str(), 1);
+    setenv("TRACE_VIEWER_SYSTEM_CONFIG", (runtime + "/absent/viewer.ini").c_str(), 1);
+    return runtime;
+}
+
+// A tool run as its own process in the folder; its standard output is thrown away. The time
+// includes starting it, as a user who runs it pays that too.
+double runTool(const std::vector<std::string>& words, const std::string& folder)
+{
+    std::vector<std::string> environment;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "LC_ALL=", 7) != 0)
+            environment.emplace_back(*entry);
+    // Byte-wise names: no locale may turn the UTF-8 letters of a name into something else.
+    environment.emplace_back("LC_ALL=C");
+    std::vector<char*> envp, argv;
+    for (auto& e : environment)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = words;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const auto start = Clock::now();
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0)
+        throw std::runtime_error("cannot start " + words[0] + ": " + std::strerror(error));
+    int status = 0;
+    waitpid(pid, &status, 0);
+    const double seconds = secondsSince(start);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::fprintf(stderr, "%s ended with status %d\n", words[0].c_str(), status);
+    return seconds;
+}
+
+// The floor: one renameat2 per name, the paths built as the run builds them, the names in
+// the order they were made (on tmpfs also the order readdir gives).
+double runFloor(const std::string& folder, const std::vector<std::string>& names)
+{
+    const auto start = Clock::now();
+    for (const std::string& name : names) {
+        const std::string from = folder + "/" + name;
+        const std::string to = folder + "/" + asciiLower(name);
+        renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    }
+    return secondsSince(start);
+}
+
+// The same loop in the order of the file list, which the run must keep: renaming in an order
+// other than the directory's own costs the file system more.
+double runFloorInListOrder(const std::string& folder)
+{
+    return runFloor(folder, browse::readListedFiles(folder, browse::NameOrder()));
+}
+
+void settle()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// The list-order loop while the window shows the folder: the tree then watches it, and the
+// kernel reports every rename to the watch.
+double runFloorShown(TForm1& form, const std::string& folder, const std::string& parking)
+{
+    form.dlx->selectFolder(folder);
+    settle();
+    const double seconds = runFloor(folder, form.flx->Items());
+    form.dlx->selectFolder(parking);
+    settle();
+    return seconds;
+}
+
+struct ProgramFigures {
+    double list = 0;   // selecting the folder in the tree; the list reads it
+    double click = 0;  // Button1Click
+    double settle = 0; // the event loop after the click (the list's layout, the tree's news)
+    double reload = 0; // one more ReloadFiles, for the share the click spends on it
+};
+
+// What a user does: select the folder, let the window show it, press the button.
+ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::string& parking,
+                          std::size_t files)
+{
+    ProgramFigures figures;
+    auto start = Clock::now();
+    form.dlx->selectFolder(folder);
+    settle();
+    figures.list = secondsSince(start);
+    if (form.dlx->FolderPath() != folder || form.flx->Items().size() != files)
+        throw std::runtime_error("the window does not show " + folder);
+
+    start = Clock::now();
+    form.Button1Click(nullptr);
+    figures.click = secondsSince(start);
+
+    start = Clock::now();
+    settle();
+    figures.settle = secondsSince(start);
+
+    start = Clock::now();
+    form.flx->ReloadFiles();
+    figures.reload = secondsSince(start);
+
+    form.dlx->selectFolder(parking);
+    settle();
+    return figures;
+}
+
+const char* const pythonLoop = R"(import os, sys
+folder = os.fsencode(sys.argv[1])
+for entry in os.scandir(folder):
+    if entry.is_file(follow_symlinks=False):
+        os.rename(entry.path, os.path.join(folder, entry.name.lower()))
+)";
+
+std::string pythonProgram()
+{
+    const char* chosen = std::getenv("PYTHON");
+    return chosen && *chosen ? chosen : "/usr/bin/python3";
+}
+
+struct Contender {
+    std::string key;
+    std::string label;
+    std::function<double(const std::string& folder)> run;
+};
+
+struct Result {
+    std::vector<double> seconds;
+    std::vector<double> preparation;
+    std::size_t mismatches = 0;
+};
+
+void printRow(const std::string& label, const Result& result, double floorSeconds, int files)
+{
+    const double run = median(result.seconds);
+    const double best = *std::min_element(result.seconds.begin(), result.seconds.end());
+    std::printf("  %-36s %8.2f %8.2f %7.2fx %8.3f %8.3f  %s\n", label.c_str(), run * 1e6 / files,
+                best * 1e6 / files, floorSeconds > 0 ? run / floorSeconds : 0.0, run,
+                median(result.preparation), result.mismatches ? "NAMES WRONG" : "ok");
+}
+
+void measureRoot(TForm1& form, const Options& options, const std::string& root,
+                 const std::vector<std::string>& names)
+{
+    const std::string folder = root + "/Bench Folder";
+    const auto files = static_cast<std::size_t>(options.files);
+    std::vector<ProgramFigures> program;
+    std::vector<Contender> contenders;
+    if (!options.viewer)
+        contenders.push_back({"floor", "floor: renameat2 loop (C++)",
+                              [&](const std::string& f) { return runFloor(f, names); }});
+    if (!options.viewer)
+        contenders.push_back({"floor-list", "renameat2 loop in the list's order",
+                              [](const std::string& f) { return runFloorInListOrder(f); }});
+    if (!options.viewer)
+        contenders.push_back({"floor-shown", "the same with the folder in the window",
+                              [&](const std::string& f) { return runFloorShown(form, f, root); }});
+    contenders.push_back({"program", "Lettrix! (Button1Click)", [&](const std::string& f) {
+                              program.push_back(runProgram(form, f, root, files));
+                              return program.back().click;
+                          }});
+    if (!options.viewer) {
+        contenders.push_back({"python", "python3 os.scandir + os.rename", [](const std::string& f) {
+                                  return runTool({pythonProgram(), "-c", pythonLoop, f}, f);
+                              }});
+        contenders.push_back({"perl", "perl rename 'y/A-Z/a-z/'", [](const std::string& f) {
+                                  return runTool(
+                                      {"/bin/sh", "-c",
+                                       "find . -maxdepth 1 -type f -print0 | file-rename -0 "
+                                       "'y/A-Z/a-z/'"},
+                                      f);
+                              }});
+        contenders.push_back({"mmv", "mmv -r '*' '#l1'", [](const std::string& f) {
+                                  return runTool({"mmv", "-r", "*", "#l1"}, f);
+                              }});
+    }
+
+    if (!options.only.empty())
+        std::erase_if(contenders, [&](const Contender& c) {
+            return ("," + options.only + ",").find("," + c.key + ",") == std::string::npos;
+        });
+    if (contenders.empty())
+        throw std::runtime_error("no contender called " + options.only);
+
+    std::map<std::string, Result> results;
+    for (int round = 0; round < options.rounds; ++round) {
+        // Each round starts at another contender, so that none is always first after a pause.
+        for (std::size_t turn = 0; turn < contenders.size(); ++turn) {
+            const Contender& contender =
+                contenders[(turn + static_cast<std::size_t>(round)) % contenders.size()];
+            Result& result = results[contender.key];
+            auto start = Clock::now();
+            prepareFolder(folder, names);
+            result.preparation.push_back(secondsSince(start));
+            result.seconds.push_back(contender.run(folder));
+            result.mismatches += countMismatches(folder, names);
+            removeFolder(folder);
+        }
+    }
+
+    std::printf("\n%s  %s  (%d files, median of %d rounds)\n", fileSystemName(root).c_str(),
+                folder.c_str(), options.files, options.rounds);
+    std::printf("  %-36s %8s %8s %8s %8s %8s\n", "contender", "us/file", "best", "x floor", "run s",
+                "prep s");
+    const double floorSeconds = results.count("floor") ? median(results["floor"].seconds) : 0;
+    for (const Contender& contender : contenders)
+        printRow(contender.label, results[contender.key], floorSeconds, options.files);
+    if (program.empty())
+        return;
+
+    auto programMedian = [&](double ProgramFigures::*field) {
+        std::vector<double> values;
+        for (const auto& figures : program)
+            values.push_back(figures.*field);
+        return median(values);
+    };
+    const double perFile = 1e6 / options.files;
+    std::printf(
+        "  the program apart from the click: list reading %.3f s (%.2f us/file); "
+        "ReloadFiles alone %.3f s (%.2f us/file, inside the click); event loop after "
+        "the click %.3f s\n",
+        programMedian(&ProgramFigures::list), programMedian(&ProgramFigures::list) * perFile,
+        programMedian(&ProgramFigures::reload), programMedian(&ProgramFigures::reload) * perFile,
+        programMedian(&ProgramFigures::settle));
+    if (options.viewer) {
+        std::printf("  with the viewer: %.0f records/s over the click\n",
+                    options.files / programMedian(&ProgramFigures::click));
+        return;
+    }
+    if (!options.only.empty())
+        return;
+    const double ours = median(results["program"].seconds);
+    bool fastest = true;
+    for (const char* peer : {"python", "perl", "mmv"})
+        fastest = fastest && ours < median(results[peer].seconds);
+    std::printf("  goal (faster than every peer, within 1.25x of the floor): %s, %.2fx\n",
+                fastest && ours <= 1.25 * floorSeconds ? "met" : "NOT met", ours / floorSeconds);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const Options options = parseOptions(argc, argv);
+    const std::string privateRuntime = options.viewer ? std::string() : isolateFromViewers();
+    const std::string socketFolder = trace::viewerSocketFolder();
+    const bool viewerThere = access(trace::mainSocketPath(socketFolder).c_str(), F_OK) == 0 ||
+                             access(trace::satelliteSocketPath(socketFolder).c_str(), F_OK) == 0;
+    if (viewerThere != options.viewer) {
+        std::fprintf(stderr, "run_bench: %s\n",
+                     options.viewer ? "no viewer listens in $XDG_RUNTIME_DIR/trace-viewer"
+                                    : "a viewer socket is present");
+        return 1;
+    }
+    std::printf("trace: sockets in %s (%s), ExePath from %s (%s)\n", socketFolder.c_str(),
+                viewerThere ? "viewer listening" : "none", trace::systemConfigPath().c_str(),
+                std::filesystem::exists(trace::systemConfigPath()) ? "present" : "absent");
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TraceClientScope traceClient;
+    QApplication application(argc, argv);
+    platform::setApplicationTitle(QStringLiteral("Lettrix! 2000"));
+    // The window reads and writes its settings beside the executable; leave none behind.
+    const std::string settingsFile = settings::settingsFileName(
+        exeFolderOf(platform::executablePath()), platform::executablePath());
+    std::filesystem::remove(settingsFile);
+
+    const std::vector<std::string> names = benchNames(options.files);
+    int status = 0;
+    try {
+        TForm1 window;
+        window.show();
+        settle();
+        for (const std::string& root : options.roots)
+            measureRoot(window, options, root, names);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "run_bench: %s\n", error.what());
+        status = 1;
+    }
+    std::filesystem::remove(settingsFile);
+    if (!privateRuntime.empty())
+        std::filesystem::remove_all(privateRuntime);
+    return status;
+}
