@@ -98,7 +98,10 @@ class Program:
         self.process = subprocess.Popen([self.exe], cwd=self.workdir, env=full_env)
         self.window = wait_for(lambda: (find_windows("Lettrix! 2000 ") or [None])[0],
                                what="the main window")
-        time.sleep(0.3)
+        # Managed: listed by the window manager, framed, and at rest where it was put.
+        wait_for(lambda: self.window in taskbar_clients() and
+                 "=" in prop(self.window, "_NET_FRAME_EXTENTS"), what="the window manager")
+        stable(lambda: window_geometry(self.window))
         return self.window
 
     def wait_exit(self, timeout=10):
