@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -131,7 +132,9 @@ int main(int argc, char** argv)
 
     list.followFolder("");
     rmdir(empty);
-    if (ownFolder)
-        std::system(("rm -rf '" + folder + "'").c_str());
+    if (ownFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
     return 0;
 }

@@ -57,7 +57,7 @@ void timeRenames(const std::string& folder, long count)
 
 int main(int argc, char** argv)
 {
-    const long sends = argc > 1 ? std::atol(argv[1]) : 200000;
+    const long sends = argc > 1 ? std::stol(argv[1]) : 200000;
     char pattern[] = "/tmp/trace-bench-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string runtime = root + "/run";

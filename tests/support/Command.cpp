@@ -26,6 +26,7 @@ CommandResult runCommand(const std::vector<std::string>& words)
     posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const std::string& word : words)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);
@@ -62,7 +63,7 @@ std::string findTool(const std::string& name)
     while (std::getline(folders, folder, ':')) {
         if (folder.empty())
             continue;
-        const std::string candidate = folder + "/" + name;
+        std::string candidate = folder + "/" + name;
         if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }

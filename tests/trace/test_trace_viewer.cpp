@@ -1,4 +1,5 @@
 #include "TraceTestSupport.h"
+#include "support/Command.h"
 #include "trace/TraceRecord.h"
 
 #include <fstream>
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
                              }(),
                              "application name"},
                     BadBlock{"TerminatorMissing", withByte(kGood, 234, 'x'), "terminator"},
-                    BadBlock{"Oversized", Block(100 * 1024, 0), "more than"}),
+                    BadBlock{"Oversized", Block(std::size_t{100} * 1024, 0), "more than"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TraceViewerTest, RefusesConnectionsOfOtherUsers)
@@ -195,9 +196,8 @@ TEST_F(TraceViewerTest, RefusesAFolderThatIsNotPrivate)
 
 TEST(TraceViewerOptionsTest, UnknownOptionShowsUsage)
 {
-    const std::string command = viewerPath() + " --bogus 2>/dev/null";
-    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
-    EXPECT_EQ(WEXITSTATUS(std::system((viewerPath() + " --help >/dev/null").c_str())), 0);
+    EXPECT_EQ(testsupport::runCommand({viewerPath(), "--bogus"}).status, 2);
+    EXPECT_EQ(testsupport::runCommand({viewerPath(), "--help"}).status, 0);
 }
 
 } // namespace
