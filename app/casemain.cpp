@@ -1,6 +1,6 @@
 #include "casemain.h"
 
-#include "CaseMapping.h"
+#include "RunName.h"
 #include "browse/FileSys.h"
 #include "components/LED.h"
 #include "components/TitleBar.h"
@@ -413,7 +413,7 @@ void TForm1::Button1Click(QObject*)
     for (std::size_t i = 0; i < n; ++i) {
         TraceClient->SendTraceMessage(*dlx->FolderPath() + "/" + flx->Items()[i]);
         const std::string& name = flx->Items()[i];
-        const std::string newName = lower->isChecked() ? lowerCaseName(name) : upperCaseName(name);
+        const std::string newName = nameAfterRun(name, lower->isChecked());
         renameWithoutReplacing(*dlx->FolderPath() + "/" + flx->Items()[i],
                                *dlx->FolderPath() + "/" + newName);
         prg->setProgress(static_cast<int>(i + 1));

@@ -53,6 +53,20 @@ void timeRenames(const std::string& folder, long count)
     std::printf("%-52s %9.0f ns each\n", ("rename() in " + folder).c_str(), each);
 }
 
+// The least a search can cost without a viewer: one look for the socket folder and one for the
+// viewer's settings file, both missing.
+void timeMissingLookups(const std::string& folder, const std::string& config, long count)
+{
+    struct stat info {};
+    const auto start = Clock::now();
+    for (long i = 0; i < count; ++i) {
+        lstat(folder.c_str(), &info);
+        stat(config.c_str(), &info);
+    }
+    std::printf("%-52s %9.0f ns\n", "floor: lstat + stat of two missing paths",
+                nanosecondsEach(Clock::now() - start, count));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,6 +80,7 @@ int main(int argc, char** argv)
     setenv("TRACE_VIEWER_USER_CONFIG", (root + "/client.ini").c_str(), 1);
     setenv("TRACE_VIEWER_SYSTEM_CONFIG", (root + "/viewer.ini").c_str(), 1);
 
+    timeMissingLookups(trace::viewerSocketFolder(), root + "/viewer.ini", sends);
     timeSends("no viewer: no socket folder, no viewer.ini", sends);
     mkdir(trace::viewerSocketFolder().c_str(), 0700);
     timeSends("no viewer: empty socket folder, no viewer.ini", sends);

@@ -1,26 +1,31 @@
 #include "Events.h"
 
 #include <QMouseEvent>
+#include <QWidget>
 
 namespace platform {
 
-ShiftState shiftStateOf(const QMouseEvent& event)
+ShiftState shiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons)
 {
     ShiftState shift = 0;
-    const Qt::KeyboardModifiers keys = event.modifiers();
     if (keys & Qt::ShiftModifier)
         shift |= ssShift;
     if (keys & Qt::AltModifier)
         shift |= ssAlt;
     if (keys & Qt::ControlModifier)
         shift |= ssCtrl;
-    const Qt::MouseButtons buttons = event.buttons();
     if (buttons & Qt::LeftButton)
         shift |= ssLeft;
     if (buttons & Qt::RightButton)
         shift |= ssRight;
     if (buttons & Qt::MiddleButton)
         shift |= ssMiddle;
+    return shift;
+}
+
+ShiftState shiftStateOf(const QMouseEvent& event)
+{
+    ShiftState shift = shiftStateOf(event.modifiers(), event.buttons());
     if (event.type() == QEvent::MouseButtonDblClick)
         shift |= ssDouble;
     return shift;
@@ -38,22 +43,47 @@ MouseButton buttonOf(const QMouseEvent& event)
     }
 }
 
-bool dispatchMouse(const MouseEvents& handlers, QObject* sender, const QMouseEvent& event)
+namespace {
+// True when the point lies on the receiver itself or on a disabled child, whose input the
+// receiver takes as its own.
+bool onReceiverItself(QWidget* receiver, const QPoint& at)
+{
+    const QWidget* child = receiver->childAt(at);
+    return child == nullptr || !child->isEnabled();
+}
+} // namespace
+
+bool dispatchMouse(MouseEvents& handlers, QWidget* receiver, QMouseEvent& event)
 {
     const QPoint at = event.position().toPoint();
     switch (event.type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        handlers.captured = onReceiverItself(receiver, at);
+        if (!handlers.captured) {
+            event.ignore();
+            return true;
+        }
         if (handlers.OnMouseDown)
-            handlers.OnMouseDown(sender, buttonOf(event), shiftStateOf(event), at.x(), at.y());
+            handlers.OnMouseDown(receiver, buttonOf(event), shiftStateOf(event), at.x(), at.y());
         return true;
     case QEvent::MouseMove:
+        if (event.buttons() != Qt::NoButton && !handlers.captured) {
+            event.ignore();
+            return true;
+        }
         if (handlers.OnMouseMove)
-            handlers.OnMouseMove(sender, shiftStateOf(event), at.x(), at.y());
+            handlers.OnMouseMove(receiver, shiftStateOf(event), at.x(), at.y());
         return true;
     case QEvent::MouseButtonRelease:
+        if (!handlers.captured) {
+            event.ignore();
+            return true;
+        }
+        if (event.buttons() == Qt::NoButton)
+            handlers.captured = false;
         if (handlers.OnMouseUp)
-            handlers.OnMouseUp(sender, buttonOf(event), shiftStateOf(event), at.x(), at.y());
+            handlers.OnMouseUp(receiver, buttonOf(event), shiftStateOf(event), at.x(), at.y());
         return true;
     default:
         return false;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <Qt>
+
 #include <functional>
 
 class QObject;
 class QMouseEvent;
+class QWidget;
 
 namespace platform {
 
@@ -35,7 +38,13 @@ struct MouseEvents {
     MouseEvent OnMouseDown;
     MouseMoveEvent OnMouseMove;
     MouseEvent OnMouseUp;
+    // A press on the control itself captures the mouse until the release; moves with a
+    // button held reach the control only while it holds the capture.
+    bool captured = false;
 };
+
+// Modifier keys and buttons held, as one shift state.
+ShiftState shiftStateOf(Qt::KeyboardModifiers keys, Qt::MouseButtons buttons);
 
 // Buttons held and modifier keys of a Qt mouse event, as one shift state.
 ShiftState shiftStateOf(const QMouseEvent& event);
@@ -44,7 +53,9 @@ ShiftState shiftStateOf(const QMouseEvent& event);
 MouseButton buttonOf(const QMouseEvent& event);
 
 // Forwards a press, move or release to the matching handler, with the position relative to
-// the widget that received it. Returns false when the event is not a mouse event.
-bool dispatchMouse(const MouseEvents& handlers, QObject* sender, const QMouseEvent& event);
+// the receiver. Input that Qt hands on from a child the receiver lies under (a button, a list,
+// the gauge) is not the receiver's own, so it is ignored and starts nothing there; input that a
+// disabled child passes on is. Returns false when the event is not a mouse event.
+bool dispatchMouse(MouseEvents& handlers, QWidget* receiver, QMouseEvent& event);
 
 } // namespace platform

@@ -249,10 +249,8 @@ void Form::showEvent(QShowEvent* event)
     // The window manager reads the state of a window as it maps it; keep ours after Qt's.
     QTimer::singleShot(0, this, [this] {
         applyDecorations();
-        if (staysOnTop_)
-            x11::setAbove(this, true);
-        if (!taskbarEntry_)
-            x11::setSkipTaskbar(this, true);
+        x11::setAbove(this, staysOnTop_);
+        x11::setSkipTaskbar(this, !taskbarEntry_);
     });
 }
 

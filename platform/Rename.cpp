@@ -188,4 +188,13 @@ std::optional<std::string> oldNameInTemporaryName(std::string_view name)
     return std::string(name.substr(fixed));
 }
 
+std::optional<std::string> wholeOldNameInTemporaryName(std::string_view name)
+{
+    // A cut keeps at least the room less the three continuation bytes of one character.
+    const std::size_t shortestCut = NAME_MAX - 3;
+    if (name.size() >= shortestCut)
+        return std::nullopt;
+    return oldNameInTemporaryName(name);
+}
+
 } // namespace platform

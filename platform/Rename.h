@@ -28,4 +28,8 @@ RenameResult renameWithoutReplacing(const std::string& oldPath, const std::strin
 // part, as a later case change may have touched a name left behind.
 std::optional<std::string> oldNameInTemporaryName(std::string_view name);
 
+// The same, but only where the temporary name is too short to have been cut: what it carries
+// is then the whole old name.
+std::optional<std::string> wholeOldNameInTemporaryName(std::string_view name);
+
 } // namespace platform

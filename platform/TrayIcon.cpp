@@ -56,14 +56,7 @@ void TrayIcon::activated(int reason)
     if (reason != QSystemTrayIcon::Trigger || !OnClick)
         return;
     // Reported as the release it stands for: the left button is no longer held.
-    ShiftState shift = 0;
-    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
-    if (keys & Qt::ShiftModifier)
-        shift |= ssShift;
-    if (keys & Qt::AltModifier)
-        shift |= ssAlt;
-    if (keys & Qt::ControlModifier)
-        shift |= ssCtrl;
+    const ShiftState shift = shiftStateOf(QGuiApplication::queryKeyboardModifiers(), Qt::NoButton);
     const QPoint at = QCursor::pos();
     runHandled([&] { OnClick(this, MouseButton::mbLeft, shift, at.x(), at.y()); });
 }

@@ -40,6 +40,18 @@ xcb_window_t rootOf(xcb_connection_t* c)
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
+// Whether the server shows the window now; a window on its way to the screen is not yet.
+bool isViewable(xcb_connection_t* c, xcb_window_t w)
+{
+    xcb_get_window_attributes_reply_t* reply =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
+    if (!reply)
+        return false;
+    const bool viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    free(reply);
+    return viewable;
+}
+
 // Asks the window manager to add or remove one _NET_WM_STATE bit (EWMH client message).
 // On an unmapped window the property itself is written, as the window manager reads it at map.
 void changeState(QWidget* window, const char* stateName, bool on)
@@ -50,7 +62,7 @@ void changeState(QWidget* window, const char* stateName, bool on)
         return;
     xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
     xcb_atom_t state = atom(c, stateName);
-    if (window->isVisible()) {
+    if (isViewable(c, w)) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -169,6 +170,49 @@ std::string replacedFile(const std::string& path)
     return error ? path : target.string();
 }
 
+bool writeAndFlush(int fd, std::string_view content, mode_t mode)
+{
+    return ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
+}
+
+// The content in a file of the folder that gets its temporary name only once it is complete:
+// an unnamed file (O_TMPFILE) linked to a fresh name after the flush, so that a process killed
+// while writing leaves nothing behind. False where the file system has no unnamed files, /proc
+// is missing or the write fails.
+bool writeUnnamedThenLink(const std::filesystem::path& folder, const std::string& pattern,
+                          std::string& temp, std::string_view content, mode_t mode)
+{
+    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    bool linked = false;
+    if (writeAndFlush(fd, content, mode)) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd);
+        std::random_device random;
+        for (int attempt = 0; attempt < 16 && !linked; ++attempt) {
+            temp = pattern.substr(0, pattern.size() - 6) + std::to_string(random() % 1000000);
+            linked =
+                ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+            if (!linked && errno != EEXIST)
+                break;
+        }
+    }
+    return ::close(fd) == 0 && linked;
+}
+
+// The content in a named temporary file of the folder, left behind if the process dies.
+bool writeNamed(std::string& temp, std::string_view content, mode_t mode)
+{
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool written = writeAndFlush(fd, content, mode);
+    if (::close(fd) == 0 && written)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
+}
+
 // Temporary file in the same folder, flushed to disk, then renamed over the old one: a crash
 // or a full disk leaves either the old file or the new one, never half of one.
 void replaceFile(const std::string& path, const std::string& target, std::string_view content,
@@ -177,13 +221,16 @@ void replaceFile(const std::string& path, const std::string& target, std::string
     const std::filesystem::path targetPath(target);
     const std::filesystem::path folder =
         targetPath.has_parent_path() ? targetPath.parent_path() : std::filesystem::path(".");
-    std::string temp = (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        failWrite(path);
-    const bool written = ::fchmod(fd, mode.value_or(newFileMode())) == 0 && writeAll(fd, content) &&
-                         ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || ::rename(temp.c_str(), target.c_str()) != 0) {
+    const std::string pattern =
+        (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
+    std::string temp = pattern;
+    const mode_t fileMode = mode.value_or(newFileMode());
+    if (!writeUnnamedThenLink(folder, pattern, temp, content, fileMode)) {
+        temp = pattern;
+        if (!writeNamed(temp, content, fileMode))
+            failWrite(path);
+    }
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
         ::unlink(temp.c_str());
         failWrite(path);
     }

@@ -148,16 +148,24 @@ void TFormStorage::restorePlacement()
     form_->repaintNow();
 }
 
+QMetaProperty TFormStorage::booleanProperty(const StoredProperty& entry)
+{
+    if (!entry.component)
+        return {};
+    const QMetaProperty property = findProperty(*entry.component, entry.property);
+    if (!property.isValid() || property.metaType().id() != QMetaType::Bool)
+        return {};
+    return property;
+}
+
 void TFormStorage::restoreProperties()
 {
     for (const StoredProperty& entry : stored_) {
         // A property that cannot be read or set ends only its own entry, unreported.
         try {
             QObject* component = entry.component;
-            if (!component)
-                continue;
-            const QMetaProperty property = findProperty(*component, entry.property);
-            if (!property.isValid() || property.metaType().id() != QMetaType::Bool)
+            const QMetaProperty property = booleanProperty(entry);
+            if (!property.isValid())
                 continue;
             const std::string current(booleanText(property.read(component).toBool()));
             const std::string key =
@@ -198,10 +206,8 @@ void TFormStorage::saveProperties()
 {
     for (const StoredProperty& entry : stored_) {
         QObject* component = entry.component;
-        if (!component)
-            continue;
-        const QMetaProperty property = findProperty(*component, entry.property);
-        if (!property.isValid() || property.metaType().id() != QMetaType::Bool)
+        const QMetaProperty property = booleanProperty(entry);
+        if (!property.isValid())
             continue;
         write(storedPropertyKey(component->objectName().toStdString(), property.name()),
               std::string(booleanText(property.read(component).toBool())));

@@ -63,6 +63,8 @@ private:
     };
 
     void restorePlacement();
+    // The entry's published Boolean property; invalid when the component or property is gone.
+    static QMetaProperty booleanProperty(const StoredProperty& entry);
     void restoreProperties();
     void saveProperties();
     void resolveStoredProps();

@@ -19,26 +19,16 @@ namespace {
 constexpr std::size_t kMaxCommandLine = 255;
 constexpr auto kStartPollInterval = std::chrono::milliseconds(10);
 
-// Searched afresh every time; a missing folder or socket costs one lstat, no connect.
-platform::FileDescriptor connectViewer(bool satelliteFirst)
-{
-    const std::string folder = trace::viewerSocketFolder();
-    if (!platform::isPrivateFolder(folder))
-        return {};
-    if (satelliteFirst)
-        if (auto satellite = platform::connectOwnSeqPacket(trace::satelliteSocketPath(folder),
-                                                           trace::kViewerTimeout))
-            return satellite;
-    return platform::connectOwnSeqPacket(trace::mainSocketPath(folder), trace::kViewerTimeout);
-}
-
 } // namespace
 
 TTraceViewerClient* TraceClient = nullptr;
 
 TTraceViewerClient::TTraceViewerClient()
     : BypassSatellite(trace::readBypassSatellite()),
-      appName_(trace::appNameFromExecutable(platform::executablePath()))
+      appName_(trace::appNameFromExecutable(platform::executablePath())),
+      socketFolder_(trace::viewerSocketFolder()),
+      satelliteSocket_(trace::satelliteSocketPath(socketFolder_)),
+      mainSocket_(trace::mainSocketPath(socketFolder_)), systemConfig_(trace::systemConfigPath())
 {
 }
 
@@ -53,11 +43,22 @@ void TTraceViewerClient::SendTraceMessage(const std::string& text)
         platform::sendAndAwaitAnswer(target.get(), record);
 }
 
+// Searched afresh every time; a missing folder or socket costs one lstat and no connect.
+platform::FileDescriptor TTraceViewerClient::connectViewer(bool satelliteFirst) const
+{
+    if (!platform::isPrivateFolder(socketFolder_))
+        return {};
+    if (satelliteFirst)
+        if (auto satellite = platform::connectOwnSeqPacket(satelliteSocket_, trace::kViewerTimeout))
+            return satellite;
+    return platform::connectOwnSeqPacket(mainSocket_, trace::kViewerTimeout);
+}
+
 platform::FileDescriptor TTraceViewerClient::findTarget()
 {
     if (auto viewer = connectViewer(!BypassSatellite))
         return viewer;
-    const std::string commandLine = trace::readViewerCommandLine();
+    const std::string commandLine = trace::readViewerCommandLine(systemConfig_);
     if (commandLine.empty())
         return {};
     return startViewer(commandLine);

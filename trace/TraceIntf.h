@@ -34,9 +34,16 @@ private:
     platform::FileDescriptor startViewer(const std::string& commandLine);
     [[noreturn]] void failToStart();
 
+    platform::FileDescriptor connectViewer(bool satelliteFirst) const;
+
     bool SendEnabled = true;
     bool BypassSatellite = false;
     std::string appName_;
+    // Where to look, from the environment at creation; what is there is looked at every time.
+    std::string socketFolder_;
+    std::string satelliteSocket_;
+    std::string mainSocket_;
+    std::string systemConfig_;
 };
 
 // The one client. Created at start-up before the main window, destroyed after the event loop.

@@ -44,6 +44,26 @@ std::string bytesText(std::span<const std::uint8_t> bytes)
     return std::string(bytes.begin(), bytes.end());
 }
 
+// The one allocation of a record: the block itself.
+std::vector<std::uint8_t> encodeBlock(std::int32_t messageType, std::uint32_t tickCount,
+                                      std::string_view appName, std::string_view labelText,
+                                      std::string_view messageText, std::string_view extraText)
+{
+    const std::size_t n = messageText.size();
+    const std::size_t m = extraText.size();
+    std::vector<std::uint8_t> block(kRecordOverhead + n + m, 0);
+    putUint32(block, kMessageTypeOffset, static_cast<std::uint32_t>(messageType));
+    putUint32(block, kTickCountOffset, tickCount);
+    putUint32(block, kTextLengthOffset, static_cast<std::uint32_t>(n));
+    putUint32(block, kExtraLengthOffset, static_cast<std::uint32_t>(m));
+    putField(block, kAppNameOffset, kAppNameSize, appName);
+    putField(block, kLabelTextOffset, kLabelTextSize, labelText);
+    auto text = block.begin() + static_cast<std::ptrdiff_t>(kMessageTextOffset);
+    text = std::copy(messageText.begin(), messageText.end(), text);
+    std::copy(extraText.begin(), extraText.end(), text);
+    return block;
+}
+
 } // namespace
 
 std::string_view sentText(std::string_view line)
@@ -65,29 +85,14 @@ std::string appNameFromExecutable(std::string_view executablePath)
 
 std::vector<std::uint8_t> encodeTraceRecord(const TraceRecord& record)
 {
-    const std::size_t n = record.messageText.size();
-    const std::size_t m = record.extraText.size();
-    std::vector<std::uint8_t> block(kRecordOverhead + n + m, 0);
-    putUint32(block, kMessageTypeOffset, static_cast<std::uint32_t>(record.messageType));
-    putUint32(block, kTickCountOffset, record.tickCount);
-    putUint32(block, kTextLengthOffset, static_cast<std::uint32_t>(n));
-    putUint32(block, kExtraLengthOffset, static_cast<std::uint32_t>(m));
-    putField(block, kAppNameOffset, kAppNameSize, record.appName);
-    putField(block, kLabelTextOffset, kLabelTextSize, record.labelText);
-    auto text = block.begin() + static_cast<std::ptrdiff_t>(kMessageTextOffset);
-    text = std::copy(record.messageText.begin(), record.messageText.end(), text);
-    std::copy(record.extraText.begin(), record.extraText.end(), text);
-    return block;
+    return encodeBlock(record.messageType, record.tickCount, record.appName, record.labelText,
+                       record.messageText, record.extraText);
 }
 
 std::vector<std::uint8_t> encodeTraceLine(std::uint32_t tickCount, std::string_view appName,
                                           std::string_view line)
 {
-    TraceRecord record;
-    record.tickCount = tickCount;
-    record.appName = appName;
-    record.messageText = sentText(line);
-    return encodeTraceRecord(record);
+    return encodeBlock(0, tickCount, appName, {}, sentText(line), {});
 }
 
 std::variant<TraceRecord, RecordError> decodeTraceRecord(std::span<const std::uint8_t> block)

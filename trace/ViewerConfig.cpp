@@ -1,9 +1,8 @@
 #include "ViewerConfig.h"
 
 #include "ViewerLink.h"
+#include "platform/FileExists.h"
 #include "settings/IniFile.h"
-
-#include <filesystem>
 
 namespace trace {
 
@@ -17,13 +16,11 @@ bool readBypassSatellite()
     return bypassFromText(settings::readProfileString(userConfigPath(), "Client", "ByPass", ""));
 }
 
-std::string readViewerCommandLine()
+std::string readViewerCommandLine(const std::string& path)
 {
     // Read at every send that finds no viewer; where the viewer is not installed the file is
     // missing, and one stat is all that costs.
-    const std::string path = systemConfigPath();
-    std::error_code error;
-    if (!std::filesystem::exists(path, error))
+    if (!platform::fileExists(path))
         return {};
     return settings::readProfileString(path, "Viewer", "ExePath", "");
 }

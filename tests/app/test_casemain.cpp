@@ -7,6 +7,7 @@
 #include "platform/GradientButton.h"
 #include "platform/GradientPanel.h"
 #include "platform/RadioButton.h"
+#include "platform/TrayIcon.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -91,6 +92,71 @@ TEST_F(MainWindow, ControlsCarryTheirDesignNamesAndTabOrder)
         chain = chain->nextInFocusChain();
     } while (chain != window->GradPan1);
     EXPECT_EQ(order, focusable);
+}
+
+struct DragRow {
+    ShiftState shift;
+    bool moves;
+};
+
+class Drag : public MainWindow, public ::testing::WithParamInterface<DragRow> {};
+
+TEST_P(Drag, MovesByTheDistanceFromThePressPointOnlyWithTheLeftButtonAlone)
+{
+    window->setLeft(100);
+    window->setTop(50);
+    window->FormMouseDown(window->mp1, MouseButton::mbLeft, ssLeft, 40, 8);
+    window->FormMouseMove(window->mp1, GetParam().shift, 55, 3);
+    if (GetParam().moves)
+        EXPECT_EQ(window->pos(), QPoint(115, 45));
+    else
+        EXPECT_EQ(window->pos(), QPoint(100, 50));
+}
+
+INSTANTIATE_TEST_SUITE_P(ButtonsAndKeys, Drag,
+                         ::testing::Values(DragRow{ssLeft, true}, DragRow{ssLeft | ssShift, false},
+                                           DragRow{ssLeft | ssCtrl, false},
+                                           DragRow{ssLeft | ssAlt, false}, DragRow{ssRight, false},
+                                           DragRow{ssMiddle, false},
+                                           DragRow{ssLeft | ssRight, false}, DragRow{0, false}));
+
+TEST_F(MainWindow, HideFillsTheTrayAndShowEmptiesItAgain)
+{
+    window->show();
+    EXPECT_FALSE(window->tic->Active());
+    window->FormHide(window);
+    EXPECT_TRUE(window->tic->Active());
+    window->FormShow(window);
+    EXPECT_FALSE(window->tic->Active());
+}
+
+TEST_F(MainWindow, WithoutATrayTheHideButtonMinimisesSoTheWindowCanComeBack)
+{
+    ASSERT_FALSE(trayAvailable()) << "the offscreen platform has no notification area";
+    window->show();
+    window->mbtnClick(window->mbtn);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->isMinimized());
+}
+
+TEST_F(MainWindow, HoverColoursOfTheStripButtons)
+{
+    window->xbtnMouseEnter(window->xbtn);
+    EXPECT_EQ(window->xbtn->FontColor(), QColor(255, 0, 0));
+    window->xbtnMouseLeave(window->xbtn);
+    EXPECT_EQ(window->xbtn->FontColor(), QColor(0, 0, 0));
+    window->mbtnMouseEnter(window->mbtn);
+    EXPECT_EQ(window->mbtn->FontColor(), QColor(0, 0, 255));
+    window->mbtnMouseLeave(window->mbtn);
+    EXPECT_EQ(window->mbtn->FontColor(), QColor(0, 0, 0));
+}
+
+TEST_F(MainWindow, LampClickFlipsTheStateOnce)
+{
+    window->atopClick(window->atop);
+    EXPECT_TRUE(window->atop->Lit());
+    window->atopClick(window->atop);
+    EXPECT_FALSE(window->atop->Lit());
 }
 
 TEST(ExeFolder, IsTheFolderPartWithItsFinalSlash)

@@ -137,3 +137,33 @@ def has_colour(path, x, y, w, h, rgb):
               "histogram:info:-")
     wanted = "(%d,%d,%d)" % rgb
     return any(wanted in line.replace(" ", "") for line in out.splitlines())
+
+
+def tray_icon(title="lettrix2000"):
+    """Screen position (centre) of the program's icon in the window manager's tray, or None."""
+    tree = run("xwininfo", "-root", "-tree", check=False)
+    lines = tree.splitlines()
+    lines = [line for line in lines if "child" not in line]
+    for i, line in enumerate(lines):
+        if "YXTrayEmbedder" in line and i + 1 < len(lines) and f'"{title}"' in lines[i + 1]:
+            geometry = lines[i + 1].split()[-2:]  # "24x24+0+0"  "+999+743"
+            w, h = (int(v) for v in geometry[0].split("+")[0].split("x"))
+            x, y = (int(v) for v in geometry[1].lstrip("+").split("+"))
+            return x + w // 2, y + h // 2
+    return None
+
+
+def in_taskbar(window):
+    return window in taskbar_clients() and "_NET_WM_STATE_SKIP_TASKBAR" not in net_wm_state(window)
+
+
+def read_settings(path):
+    with open(path, "rb") as f:
+        return f.read().decode("latin-1")
+
+
+def settings_keys(path):
+    return [line.split("=")[0] for line in read_settings(path).split("\r\n")[1:] if "=" in line]
+
+
+ELEVEN_KEYS_PREFIX = ["Flags", "ShowCmd", "PixelsPerInch"]

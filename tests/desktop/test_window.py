@@ -41,7 +41,7 @@ class MainWindow(unittest.TestCase):
         self.assertEqual((x - left, y - top), (0, 0), "frame at the screen's top-left corner")
         self.assertEqual(top, bottom, "no caption bar above the client area")
         hints = d.prop(self.window, "_MOTIF_WM_HINTS")
-        decorations = int(hints.split("=")[1].split(",")[2])
+        decorations = int(hints.split("=")[1].split(",")[2], 0)
         self.assertEqual(decorations & ~4, 2, "border-only decorations: " + hints)
         d.screenshot(os.path.join(SHOTS, "window.png"))
 

@@ -1,0 +1,13 @@
+#include "RunName.h"
+
+#include "CaseMapping.h"
+#include "platform/Rename.h"
+
+std::string nameAfterRun(std::string_view listedName, bool lowerCase)
+{
+    std::string name(listedName);
+    // A temporary name can itself have been set aside once more before the process died.
+    while (auto oldName = platform::wholeOldNameInTemporaryName(name))
+        name = std::move(*oldName);
+    return lowerCase ? lowerCaseName(name) : upperCaseName(name);
+}

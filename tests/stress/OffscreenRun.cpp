@@ -1,0 +1,50 @@
+#include "OffscreenRun.h"
+
+#include "browse/FileSys.h"
+#include "casemain.h"
+#include "platform/RadioButton.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <sys/stat.h>
+
+namespace stress {
+
+void isolateFromDesktop(const std::string& scratchFolder)
+{
+    const std::string runtime = scratchFolder + "/runtime";
+    if (::mkdir(runtime.c_str(), 0700) != 0)
+        throw std::runtime_error("cannot create " + runtime);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    ::setenv("TRACE_VIEWER_SYSTEM_CONFIG", (scratchFolder + "/no-viewer.ini").c_str(), 1);
+    ::setenv("TRACE_VIEWER_USER_CONFIG", (scratchFolder + "/no-client.ini").c_str(), 1);
+}
+
+OffscreenWindow::OffscreenWindow(const std::string& folder) : window_(new TForm1)
+{
+    window_->dlx->selectFolder(folder);
+    if (window_->dlx->FolderPath() != folder) {
+        delete window_;
+        throw std::runtime_error("the tree does not select " + folder);
+    }
+}
+
+OffscreenWindow::~OffscreenWindow()
+{
+    delete window_;
+}
+
+void OffscreenWindow::run(bool lowerCase)
+{
+    window_->lower->setCheckedState(lowerCase);
+    window_->upper->setCheckedState(!lowerCase);
+    window_->Button1Click(nullptr);
+}
+
+const std::vector<std::string>& OffscreenWindow::listed() const
+{
+    return window_->flx->Items();
+}
+
+} // namespace stress
