@@ -13,7 +13,6 @@ std::optional<pid_t> spawnProgram(const std::vector<std::string>& words)
     if (words.empty() || words.front().empty())
         return std::nullopt;
     std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
     for (const auto& word : words)
         argv.push_back(const_cast<char*>(word.c_str()));
     argv.push_back(nullptr);

@@ -91,7 +91,6 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
     std::vector<std::string> words{viewerPath()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
-    argv.reserve(words.size() + 1);
     for (auto& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
