@@ -70,7 +70,8 @@ private:
     ino_t inode_ = 0;
 };
 
-// One pending connection of a non-blocking listener, non-blocking itself; invalid when none waits.
+// One pending connection of a non-blocking listener, non-blocking itself; invalid when none waits
+// or none can be taken (errno tells which).
 FileDescriptor acceptConnection(int listener);
 
 struct ReceivedMessage {

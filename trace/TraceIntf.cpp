@@ -28,7 +28,8 @@ TTraceViewerClient::TTraceViewerClient()
       appName_(trace::appNameFromExecutable(platform::executablePath())),
       socketFolder_(trace::viewerSocketFolder()),
       satelliteSocket_(trace::satelliteSocketPath(socketFolder_)),
-      mainSocket_(trace::mainSocketPath(socketFolder_)), systemConfig_(trace::systemConfigPath())
+      mainSocket_(trace::mainSocketPath(socketFolder_)), systemConfig_(trace::systemConfigPath()),
+      timeout_(trace::viewerTimeout())
 {
 }
 
@@ -49,9 +50,9 @@ platform::FileDescriptor TTraceViewerClient::connectViewer(bool satelliteFirst) 
     if (!platform::isPrivateFolder(socketFolder_))
         return {};
     if (satelliteFirst)
-        if (auto satellite = platform::connectOwnSeqPacket(satelliteSocket_, trace::kViewerTimeout))
+        if (auto satellite = platform::connectOwnSeqPacket(satelliteSocket_, timeout_))
             return satellite;
-    return platform::connectOwnSeqPacket(mainSocket_, trace::kViewerTimeout);
+    return platform::connectOwnSeqPacket(mainSocket_, timeout_);
 }
 
 platform::FileDescriptor TTraceViewerClient::findTarget()
@@ -75,7 +76,7 @@ platform::FileDescriptor TTraceViewerClient::startViewer(const std::string& comm
     if (!pid)
         failToStart();
     // Ready once its main socket answers; a viewer that never comes up costs the line only.
-    const auto deadline = std::chrono::steady_clock::now() + trace::kViewerTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + timeout_;
     for (;;) {
         const bool running = platform::isProcessRunning(*pid);
         if (auto main = connectViewer(false))

@@ -2,6 +2,7 @@
 
 #include "platform/Exception.h"
 
+#include <chrono>
 #include <string>
 
 namespace platform {
@@ -44,6 +45,7 @@ private:
     std::string satelliteSocket_;
     std::string mainSocket_;
     std::string systemConfig_;
+    std::chrono::milliseconds timeout_;
 };
 
 // The one client. Created at start-up before the main window, destroyed after the event loop.

@@ -7,6 +7,8 @@
 namespace trace {
 namespace {
 
+std::chrono::milliseconds timeoutOfClients = kViewerTimeout;
+
 // An environment value that names an absolute path; relative ones are ignored, as XDG asks.
 const char* absolutePathFromEnvironment(const char* name)
 {
@@ -49,6 +51,16 @@ std::string userConfigPath()
     if (const char* config = absolutePathFromEnvironment("XDG_CONFIG_HOME"))
         return std::string(config) + "/trace-viewer/client.ini";
     return homeFolder() + "/.config/trace-viewer/client.ini";
+}
+
+std::chrono::milliseconds viewerTimeout()
+{
+    return timeoutOfClients;
+}
+
+void setViewerTimeoutForTests(std::chrono::milliseconds timeout)
+{
+    timeoutOfClients = timeout;
 }
 
 std::string systemConfigPath()

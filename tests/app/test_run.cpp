@@ -1,3 +1,4 @@
+#include "app/CaseMapping.h"
 #include "browse/FileSys.h"
 #include "casemain.h"
 #include "platform/Application.h"
@@ -5,12 +6,15 @@
 #include "platform/Executable.h"
 #include "platform/Gauge.h"
 #include "platform/RadioButton.h"
+#include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
+#include "trace/ViewerLink.h"
 
 #include <QEvent>
 #include <QPushButton>
 #include <QTest>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -197,6 +201,90 @@ TEST_F(Run, ViewerThatCannotStartEndsTheFirstRunBeforeAnyRenameAndFallsSilent)
     window->Button1->click();
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+// A viewer is there but fails the run: it hangs, or it dies. The limit per line is shortened from
+// its 10 s so that a hung viewer costs a moment only.
+class RunWithFailingViewer : public Run {
+protected:
+    static constexpr std::chrono::milliseconds kLimit{200};
+    void SetUp() override
+    {
+        Run::SetUp();
+        trace::setViewerTimeoutForTests(kLimit);
+        // With the default action a send to a viewer that has gone would end the program.
+        struct sigaction pipe {};
+        ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipe), 0);
+        ASSERT_EQ(pipe.sa_handler, SIG_DFL);
+    }
+    void TearDown() override
+    {
+        trace::setViewerTimeoutForTests(trace::kViewerTimeout);
+        Run::TearDown();
+    }
+    std::string mainSocket() const { return (root / "runtime/trace-viewer/main.sock").string(); }
+};
+
+TEST_F(RunWithFailingViewer, ViewerThatNeverAnswersCostsEachLineItsLimitOnly)
+{
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.TXT"})
+        addFile(name);
+    open();
+    const auto start = std::chrono::steady_clock::now();
+    window->Button1->click();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, 3 * kLimit);
+    EXPECT_LT(took, 3 * kLimit + std::chrono::seconds(5));
+    EXPECT_EQ(hung.recordsRead(), 3);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "three.txt", "two.txt"}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(TraceClient->sendEnabled());
+}
+
+TEST_F(RunWithFailingViewer, ViewerKilledMidRunLosesTheLinesAfterItOnly)
+{
+    constexpr int kFiles = 1000;
+    constexpr std::size_t kLinesBeforeKill = 20;
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    std::vector<std::string> expectedLines;
+    std::vector<std::string> renamed;
+    for (int i = 0; i < kFiles; ++i) {
+        const std::string name =
+            "F" + std::string(3 - std::to_string(i).size(), '0') + std::to_string(i) + ".TXT";
+        addFile(name);
+        expectedLines.push_back(folder.string() + "/" + name);
+        renamed.push_back(lowerCaseName(name));
+    }
+    open();
+    // The viewer prints a line before it answers it, so it dies with the run still going.
+    std::vector<std::string> received;
+    std::thread killer([&] {
+        while (received.size() < kLinesBeforeKill) {
+            const auto line = viewer.nextLine();
+            if (!line)
+                break;
+            received.push_back(parsePrinted(*line) ? parsePrinted(*line)->text : *line);
+        }
+        viewer.signal(SIGKILL);
+    });
+    window->Button1->click();
+    killer.join();
+    EXPECT_EQ(viewer.waitForExit(std::chrono::seconds(5)), 128 + SIGKILL);
+    while (const auto line = viewer.nextLine(std::chrono::milliseconds(0)))
+        received.push_back(parsePrinted(*line) ? parsePrinted(*line)->text : *line);
+
+    ASSERT_GE(received.size(), kLinesBeforeKill);
+    EXPECT_LT(received.size(), expectedLines.size()) << "the viewer outlived the run";
+    EXPECT_EQ(received,
+              std::vector(expectedLines.begin(),
+                          expectedLines.begin() + static_cast<std::ptrdiff_t>(received.size())));
+    EXPECT_EQ(listed(), renamed);
+    EXPECT_EQ(contentsOf(folder).size(), static_cast<std::size_t>(kFiles));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(TraceClient->sendEnabled());
 }
 
 } // namespace

@@ -179,6 +179,79 @@ int ViewerProcess::waitForExit(std::chrono::milliseconds timeout)
     return exitStatus_;
 }
 
+void ViewerProcess::signal(int number) const
+{
+    if (pid_ > 0)
+        kill(pid_, number);
+}
+
+FakeViewer::FakeViewer(const std::string& path, Behaviour behaviour)
+    : path_(path), behaviour_(behaviour)
+{
+    platform::makePrivateFolder(std::filesystem::path(path).parent_path().string());
+    listener_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    if (pipe2(stop_, O_CLOEXEC) != 0 ||
+        bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener_, 64) != 0) {
+        close(listener_);
+        listener_ = -1;
+        return;
+    }
+    thread_ = std::thread([this] { serve(); });
+}
+
+FakeViewer::~FakeViewer()
+{
+    if (thread_.joinable()) {
+        [[maybe_unused]] const auto written = write(stop_[1], "s", 1);
+        thread_.join();
+    }
+    for (const int fd : {listener_, stop_[0], stop_[1]})
+        if (fd >= 0)
+            close(fd);
+    unlink(path_.c_str());
+}
+
+void FakeViewer::serve()
+{
+    std::vector<pollfd> watched{{stop_[0], POLLIN, 0}};
+    if (behaviour_ != Behaviour::NeverAccepts)
+        watched.push_back({listener_, POLLIN, 0});
+    const std::size_t firstConnection = watched.size();
+    std::vector<char> buffer(256 * 1024);
+    for (;;) {
+        if (poll(watched.data(), watched.size(), -1) < 0 && errno != EINTR)
+            break;
+        if (watched[0].revents)
+            break;
+        if (firstConnection > 1 && (watched[1].revents & POLLIN)) {
+            const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+            if (connection >= 0) {
+                ++connectionsAccepted_;
+                if (behaviour_ == Behaviour::HangsUpAtOnce)
+                    close(connection);
+                else
+                    watched.push_back({connection, POLLIN, 0});
+            }
+        }
+        for (std::size_t i = firstConnection; i < watched.size(); ++i) {
+            if (!watched[i].revents)
+                continue;
+            if (recv(watched[i].fd, buffer.data(), buffer.size(), 0) > 0) {
+                ++recordsRead_;
+                continue;
+            }
+            close(watched[i].fd);
+            watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i--));
+        }
+    }
+    for (std::size_t i = firstConnection; i < watched.size(); ++i)
+        close(watched[i].fd);
+}
+
 platform::FileDescriptor connectRaw(const std::string& path)
 {
     platform::FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));

@@ -2,11 +2,14 @@
 
 #include "platform/UnixSocket.h"
 
+#include <atomic>
 #include <chrono>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <vector>
 
 // A private runtime folder and config files of the test's own, through the environment.
@@ -44,6 +47,9 @@ public:
     int stop();
     // Waits for the viewer to end by itself; its exit status, or -1 when it did not.
     int waitForExit(std::chrono::milliseconds timeout);
+    // Sends a signal to the viewer, where it still runs.
+    void signal(int number) const;
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
@@ -53,6 +59,36 @@ private:
     bool started_ = false;
     std::string outBuffer_;
     std::string errBuffer_;
+};
+
+// A listener of this user's at a socket path, creating its folder, that takes connections as a
+// hung or broken viewer would; on a thread of its own until it is destroyed.
+class FakeViewer {
+public:
+    enum class Behaviour {
+        NeverAccepts,      // connections wait in the backlog, records unread
+        ReadsNeverAnswers, // accepts and reads every record, keeps the connection, never answers
+        HangsUpAtOnce,     // accepts and closes the connection before reading anything
+    };
+    FakeViewer(const std::string& path, Behaviour behaviour);
+    FakeViewer(const FakeViewer&) = delete;
+    FakeViewer& operator=(const FakeViewer&) = delete;
+    ~FakeViewer();
+
+    bool listening() const { return listener_ >= 0; }
+    int recordsRead() const { return recordsRead_; }
+    int connectionsAccepted() const { return connectionsAccepted_; }
+
+private:
+    void serve();
+
+    std::string path_;
+    Behaviour behaviour_;
+    int listener_ = -1;
+    int stop_[2] = {-1, -1};
+    std::atomic<int> recordsRead_{0};
+    std::atomic<int> connectionsAccepted_{0};
+    std::thread thread_;
 };
 
 // The viewer binary under test.

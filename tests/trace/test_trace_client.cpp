@@ -1,9 +1,13 @@
 #include "TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerConfig.h"
+#include "trace/ViewerLink.h"
 
+#include <csignal>
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -206,62 +210,186 @@ TEST_F(TraceClientTest, ViewerThatEndsAtOnceCostsTheLineOnly)
     EXPECT_TRUE(client.sendEnabled());
 }
 
-// What a listener that is not the viewer received.
-class ForeignListener {
-public:
-    explicit ForeignListener(const std::string& path) : path_(path) {}
-    void bindHere()
+// The 10 s limit, shortened so that a hung viewer costs the test a moment only.
+class ShortLimitTest : public TraceClientTest {
+protected:
+    static constexpr std::chrono::milliseconds kLimit{300};
+    void SetUp() override
     {
-        fd_ = socket(AF_UNIX, SOCK_SEQPACKET, 0);
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        path_.copy(address.sun_path, sizeof address.sun_path - 1);
-        ASSERT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        TraceClientTest::SetUp();
+        trace::setViewerTimeoutForTests(kLimit);
+        // With the default action a send to a peer that has gone would end the test process.
+        struct sigaction pipe {};
+        ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipe), 0);
+        ASSERT_EQ(pipe.sa_handler, SIG_DFL);
     }
-    ~ForeignListener()
+    void TearDown() override
     {
-        if (fd_ >= 0)
-            close(fd_);
+        trace::setViewerTimeoutForTests(trace::kViewerTimeout);
+        TraceClientTest::TearDown();
     }
-    int fd_ = -1;
-
-private:
-    std::string path_;
+    template <typename Action> static std::chrono::milliseconds timed(Action action)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        action();
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now() - start);
+    }
 };
 
-TEST_F(TraceClientTest, TalksOnlyToAListenerOfItsOwnUser)
+struct HungCase {
+    const char* name;
+    FakeViewer::Behaviour behaviour;
+    bool waitsTheLimit;
+    int recordsRead; // of two lines
+};
+
+class HungViewerTest : public ShortLimitTest, public testing::WithParamInterface<HungCase> {};
+
+TEST_P(HungViewerTest, EachLineCostsAtMostTheLimitAndTheClientGoesOn)
+{
+    FakeViewer fake(mainSocket(), GetParam().behaviour);
+    ASSERT_TRUE(fake.listening());
+    TTraceViewerClient client;
+    for (int line = 0; line < 2; ++line) {
+        const auto took = timed([&] { EXPECT_NO_THROW(client.SendTraceMessage("/tmp/A.TXT")); });
+        if (GetParam().waitsTheLimit) {
+            EXPECT_GE(took, kLimit - std::chrono::milliseconds(20));
+        }
+        EXPECT_LT(took, GetParam().waitsTheLimit ? kLimit + std::chrono::seconds(2) : kLimit);
+    }
+    EXPECT_TRUE(client.sendEnabled());
+    EXPECT_EQ(fake.recordsRead(), GetParam().recordsRead);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listeners, HungViewerTest,
+    testing::Values(HungCase{"NeverAccepts", FakeViewer::Behaviour::NeverAccepts, true, 0},
+                    HungCase{"ReadsNeverAnswers", FakeViewer::Behaviour::ReadsNeverAnswers, true,
+                             2},
+                    HungCase{"HangsUpAtOnce", FakeViewer::Behaviour::HangsUpAtOnce, false, 0}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(ShortLimitTest, ViewerThatNeverComesUpCostsTheLineAfterTheLimit)
+{
+    const std::string pidFile = path("viewer.pid");
+    setExePath("/bin/sh -c 'echo $$ >\"$0\"; exec sleep 30' \"" + pidFile + "\"");
+    TTraceViewerClient client;
+    const auto took = timed([&] { EXPECT_NO_THROW(client.SendTraceMessage("dropped")); });
+    EXPECT_GE(took, kLimit);
+    EXPECT_LT(took, kLimit + std::chrono::seconds(2));
+    EXPECT_TRUE(client.sendEnabled());
+    pid_t started = 0;
+    std::ifstream(pidFile) >> started;
+    ASSERT_GT(started, 0);
+    kill(started, SIGKILL);
+    waitpid(started, nullptr, 0);
+}
+
+// A listener of user nobody, socket file and all, in a child process that has become that user.
+class OtherUsersListener {
+public:
+    explicit OtherUsersListener(const std::string& path)
+    {
+        const int listener = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path, sizeof address.sun_path - 1);
+        int ready[2];
+        int stop[2];
+        int report[2];
+        if (bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            lchown(path.c_str(), kNobody, kNobody) != 0 || pipe2(ready, O_CLOEXEC) != 0 ||
+            pipe2(stop, O_CLOEXEC) != 0 || pipe2(report, O_CLOEXEC) != 0)
+            return;
+        child_ = fork();
+        if (child_ == 0) {
+            close(stop[1]);
+            if (setresgid(kNobody, kNobody, kNobody) != 0 ||
+                setresuid(kNobody, kNobody, kNobody) != 0 || listen(listener, 8) != 0)
+                _exit(99);
+            [[maybe_unused]] auto written = write(ready[1], "r", 1);
+            int records = 0;
+            pollfd watched[] = {{listener, POLLIN, 0}, {stop[0], POLLIN, 0}};
+            while (poll(watched, 2, -1) >= 0 && !watched[1].revents) {
+                const int connection = accept(listener, nullptr, nullptr);
+                timeval limit{2, 0};
+                setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+                char buffer[512];
+                if (recv(connection, buffer, sizeof buffer, 0) > 0)
+                    ++records;
+                close(connection);
+            }
+            written = write(report[1], &records, sizeof records);
+            _exit(0);
+        }
+        close(listener);
+        close(ready[1]);
+        close(stop[0]);
+        close(report[1]);
+        char byte = 0;
+        if (read(ready[0], &byte, 1) != 1) {
+            waitpid(child_, nullptr, 0);
+            child_ = -1;
+        }
+        close(ready[0]);
+        stop_ = stop[1];
+        report_ = report[0];
+    }
+    ~OtherUsersListener() { recordsReceived(); }
+
+    bool listening() const { return child_ > 0; }
+
+    // Ends the listener; how many records reached it.
+    int recordsReceived()
+    {
+        if (child_ > 0) {
+            close(stop_);
+            if (read(report_, &records_, sizeof records_) != sizeof records_)
+                records_ = -1;
+            close(report_);
+            waitpid(child_, nullptr, 0);
+            child_ = -1;
+        }
+        return records_;
+    }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    pid_t child_ = -1;
+    int stop_ = -1;
+    int report_ = -1;
+    int records_ = -1;
+};
+
+class OtherUsersSocketTest : public TraceClientTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(OtherUsersSocketTest, GetsNothingAndTheOwnViewerStillDoes)
 {
     if (!canSwitchUser())
         GTEST_SKIP() << "needs root to act as another user";
+    const bool atSatellite = GetParam();
     ASSERT_EQ(mkdir(socketFolder().c_str(), 0700), 0);
-    ForeignListener foreign(mainSocket());
-    foreign.bindHere();
-    int ready[2];
-    int report[2];
-    ASSERT_EQ(pipe(ready), 0);
-    ASSERT_EQ(pipe(report), 0);
-    const int listenerFd = foreign.fd_;
-    const pid_t child = fork();
-    if (child == 0) {
-        // Listening as another user: that is the user SO_PEERCRED reports to the client.
-        if (setegid(65534) != 0 || seteuid(65534) != 0 || listen(listenerFd, 4) != 0)
-            _exit(99);
-        [[maybe_unused]] auto w = write(ready[1], "r", 1);
-        const int connection = accept(listenerFd, nullptr, nullptr);
-        char buffer[512];
-        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
-        const char result = got > 0 ? 'm' : 'n';
-        w = write(report[1], &result, 1);
-        _exit(0);
+    OtherUsersListener foreign(atSatellite ? satelliteSocket() : mainSocket());
+    ASSERT_TRUE(foreign.listening());
+    std::optional<ViewerProcess> own;
+    if (atSatellite) {
+        own.emplace(std::vector<std::string>{"--print"}, mainSocket());
+        ASSERT_TRUE(own->started());
     }
-    char byte = 0;
-    ASSERT_EQ(read(ready[0], &byte, 1), 1);
     TTraceViewerClient client;
-    client.SendTraceMessage("secret path");
-    ASSERT_EQ(read(report[0], &byte, 1), 1);
-    EXPECT_EQ(byte, 'n') << "the record went to another user's listener";
-    waitpid(child, nullptr, 0);
+    EXPECT_NO_THROW(client.SendTraceMessage("secret path"));
+    EXPECT_NO_THROW(client.SendTraceMessage("secret path"));
+    EXPECT_EQ(foreign.recordsReceived(), 0) << "a record went to another user's listener";
+    if (own) {
+        EXPECT_EQ(received(*own), "secret path");
+        EXPECT_EQ(received(*own), "secret path");
+    }
+    EXPECT_TRUE(client.sendEnabled());
 }
+
+INSTANTIATE_TEST_SUITE_P(Sockets, OtherUsersSocketTest, testing::Bool(),
+                         [](const auto& row) { return row.param ? "Satellite" : "Main"; });
 
 struct PathCase {
     const char* name;

@@ -1,13 +1,19 @@
 #include "TraceTestSupport.h"
 #include "support/Command.h"
 #include "trace/TraceRecord.h"
+#include "trace/viewer/TraceServer.h"
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -122,6 +128,211 @@ INSTANTIATE_TEST_SUITE_P(
                     BadBlock{"TerminatorMissing", withByte(kGood, 234, 'x'), "terminator"},
                     BadBlock{"Oversized", Block(std::size_t{100} * 1024, 0), "more than"}),
     [](const auto& row) { return std::string(row.param.name); });
+
+// The viewer's open files, to see that what a client leaves behind is given back.
+std::size_t openFilesOf(pid_t pid)
+{
+    const std::filesystem::path folder = "/proc/" + std::to_string(pid) + "/fd";
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder),
+                                                  std::filesystem::directory_iterator()));
+}
+
+// Once the viewer has seen to the connections that have gone.
+std::size_t settledOpenFilesOf(pid_t pid)
+{
+    std::size_t count = openFilesOf(pid);
+    for (int same = 0; same < 5;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        const std::size_t now = openFilesOf(pid);
+        same = now == count ? same + 1 : 0;
+        count = now;
+    }
+    return count;
+}
+
+using Connections = std::vector<platform::FileDescriptor>;
+
+Connections connectMany(const std::string& socketPath, int count)
+{
+    Connections held;
+    for (int i = 0; i < count; ++i)
+        if (auto fd = connectRaw(socketPath))
+            held.push_back(std::move(fd));
+    return held;
+}
+
+// What a hostile sender leaves: a record of text "hostile" may be printed, nothing else.
+const Block kHostile = trace::encodeTraceLine(1, "intruder", "hostile");
+
+struct HostileCase {
+    const char* name;
+    // Does its harm; the connections it returns stay open while the own user's record goes in.
+    std::function<Connections(const std::string& socketPath)> act;
+    bool asOtherUser = false;
+};
+
+class HostileClientTest : public TraceEnvironment,
+                          public testing::WithParamInterface<HostileCase> {};
+
+TEST_P(HostileClientTest, ViewerKeepsServingItsOwnUser)
+{
+    if (GetParam().asOtherUser && !canSwitchUser())
+        GTEST_SKIP() << "needs root to act as another user";
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    ASSERT_EQ(sendRaw(mainSocket(), trace::encodeTraceLine(1, "app", "before")), 0);
+    ASSERT_TRUE(viewer.nextLine());
+    const std::size_t openFiles = settledOpenFilesOf(viewer.pid());
+
+    {
+        Connections held;
+        if (GetParam().asOtherUser) {
+            const std::string socketPath = mainSocket();
+            EXPECT_EQ(runAsOtherUser([&] {
+                          GetParam().act(socketPath);
+                          return 0;
+                      }),
+                      0);
+        } else {
+            held = GetParam().act(mainSocket());
+        }
+        EXPECT_EQ(sendRaw(mainSocket(), trace::encodeTraceLine(1, "app", "after")), 0);
+        std::optional<PrintedRecord> printed;
+        while (const auto line = viewer.nextLine()) {
+            printed = parsePrinted(*line);
+            ASSERT_TRUE(printed) << *line;
+            if (printed->text == "after")
+                break;
+            EXPECT_EQ(printed->text, "hostile");
+            EXPECT_FALSE(GetParam().asOtherUser) << "printed another user's record";
+        }
+        ASSERT_TRUE(printed);
+        EXPECT_EQ(printed->text, "after");
+    }
+    // Every connection the hostile client made is closed again once it has gone.
+    for (int wait = 0; wait < 200 && openFilesOf(viewer.pid()) != openFiles; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(openFilesOf(viewer.pid()), openFiles);
+    EXPECT_EQ(viewer.waitForExit(std::chrono::milliseconds(0)), -1) << viewer.errorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Senders, HostileClientTest,
+    testing::Values(
+        HostileCase{"ConnectsAndSendsNothing",
+                    [](const std::string& socketPath) { return connectMany(socketPath, 1); }},
+        HostileCase{"HoldsManyIdleConnections",
+                    [](const std::string& socketPath) { return connectMany(socketPath, 500); }},
+        HostileCase{"ConnectsAndHangsUpManyTimes",
+                    [](const std::string& socketPath) {
+                        for (int i = 0; i < 2000; ++i)
+                            connectRaw(socketPath);
+                        return Connections{};
+                    }},
+        HostileCase{"SendsAndHangsUpBeforeTheAnswer",
+                    [](const std::string& socketPath) {
+                        for (int i = 0; i < 200; ++i) {
+                            const auto fd = connectRaw(socketPath);
+                            send(fd.get(), kHostile.data(), kHostile.size(), MSG_NOSIGNAL);
+                        }
+                        return Connections{};
+                    }},
+        HostileCase{"FloodsRecordsAndNeverReadsAnAnswer",
+                    [](const std::string& socketPath) {
+                        Connections held = connectMany(socketPath, 1);
+                        const Block malformed(300, 0xff);
+                        for (int i = 0; i < 2000; ++i) {
+                            const Block& block = i % 2 ? malformed : kHostile;
+                            send(held[0].get(), block.data(), block.size(),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+                        }
+                        return held;
+                    }},
+        HostileCase{"SendsMoreThanTheSocketCanCarry",
+                    [](const std::string& socketPath) {
+                        Connections held = connectMany(socketPath, 1);
+                        const Block huge(4 * 1024 * 1024, 0);
+                        send(held[0].get(), huge.data(), huge.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                        return held;
+                    }},
+        HostileCase{"OtherUserFloods",
+                    [](const std::string& socketPath) {
+                        Connections held = connectMany(socketPath, 300);
+                        for (const auto& fd : held)
+                            send(fd.get(), kHostile.data(), kHostile.size(), MSG_NOSIGNAL);
+                        return held;
+                    },
+                    true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+void PrintTo(const HostileCase& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+TEST_F(TraceViewerTest, TakesRecordsUpToTheLimitAndDropsLargerOnesUnread)
+{
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    const auto recordOf = [](std::size_t size) {
+        return trace::encodeTraceLine(1, "app", std::string(size - trace::kRecordOverhead, 'x'));
+    };
+    EXPECT_EQ(sendRaw(mainSocket(), recordOf(TraceServer::kMaxRecordSize)), 0);
+    const auto line = viewer.nextLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(parsePrinted(*line)->text.size(),
+              TraceServer::kMaxRecordSize - trace::kRecordOverhead);
+    // Read whole into a buffer of the limit it would be cut without a sign; its size is
+    // looked at first.
+    EXPECT_EQ(sendRaw(mainSocket(), recordOf(TraceServer::kMaxRecordSize + 1)), 1);
+    EXPECT_NE(viewer.errorOutput().find("dropped a record of " +
+                                        std::to_string(TraceServer::kMaxRecordSize + 1) + " bytes"),
+              std::string::npos)
+        << viewer.errorOutput();
+    EXPECT_FALSE(viewer.nextLine(std::chrono::milliseconds(100)));
+}
+
+// Processor time the viewer has used.
+std::chrono::milliseconds processorTimeOf(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), {});
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long ticks = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i)
+        if (i >= 14)
+            ticks += std::stol(field); // utime and stime
+    return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(TraceViewerTest, OutOfFilesWaitsWithoutSpinningAndServesAgainAfter)
+{
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    const rlim_t files = settledOpenFilesOf(viewer.pid()) + 10;
+    const rlimit limit{files, files};
+    ASSERT_EQ(prlimit(viewer.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
+    Connections held = connectMany(mainSocket(), 50);
+    const auto own = connectRaw(mainSocket());
+    const Block record = trace::encodeTraceLine(1, "app", "waited");
+    ASSERT_EQ(send(own.get(), record.data(), record.size(), MSG_NOSIGNAL),
+              static_cast<ssize_t>(record.size()));
+
+    const auto used = processorTimeOf(viewer.pid());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_LT(processorTimeOf(viewer.pid()) - used, std::chrono::milliseconds(250))
+        << "spins while no file is left";
+    EXPECT_NE(viewer.errorOutput().find("no file left"), std::string::npos);
+
+    held.clear();
+    std::uint8_t answer = 1;
+    EXPECT_EQ(recv(own.get(), &answer, 1, 0), 1);
+    EXPECT_EQ(answer, 0);
+    const auto line = viewer.nextLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(parsePrinted(*line)->text, "waited");
+}
 
 TEST_F(TraceViewerTest, RefusesConnectionsOfOtherUsers)
 {

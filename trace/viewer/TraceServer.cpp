@@ -1,7 +1,10 @@
 #include "TraceServer.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@ namespace {
 
 constexpr std::uint8_t kAccepted = 0;
 constexpr std::uint8_t kRefused = 1;
+constexpr std::chrono::milliseconds kAcceptPause{100};
 
 void report(const std::string& problem)
 {
@@ -34,7 +38,14 @@ TraceServer::~TraceServer() = default;
 
 void TraceServer::acceptPending()
 {
-    while (auto fd = platform::acceptConnection(listener_)) {
+    for (;;) {
+        auto fd = platform::acceptConnection(listener_);
+        if (!fd) {
+            if (errno == EMFILE || errno == ENFILE)
+                pauseAccepting();
+            return;
+        }
+        outOfFilesReported_ = false;
         const auto peer = platform::peerUser(fd.get());
         if (peer != geteuid()) {
             report("refused a connection from " +
@@ -51,6 +62,17 @@ void TraceServer::acceptPending()
         // A sender writes its record right after connecting: often it is there already.
         readConnection(key);
     }
+}
+
+// With no file left for a connection the listener stays readable: rather than spin on it, wait
+// a moment for connections to end.
+void TraceServer::pauseAccepting()
+{
+    if (!outOfFilesReported_)
+        report("no file left for a new connection; waiting for others to end");
+    outOfFilesReported_ = true;
+    listenerNotifier_->setEnabled(false);
+    QTimer::singleShot(kAcceptPause, this, [this] { listenerNotifier_->setEnabled(true); });
 }
 
 void TraceServer::readConnection(int fd)

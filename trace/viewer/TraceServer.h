@@ -27,11 +27,13 @@ public:
 private:
     struct Connection;
     void acceptPending();
+    void pauseAccepting();
     void readConnection(int fd);
     void closeConnection(int fd);
 
     int listener_;
     RecordHandler handler_;
     QSocketNotifier* listenerNotifier_;
+    bool outOfFilesReported_ = false;
     std::map<int, std::unique_ptr<Connection>> connections_;
 };
