@@ -47,5 +47,7 @@ function(lettrix_desktop_test)
                    $<TARGET_FILE:trace-viewer> ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
   set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/desktop"
           ${LETTRIX_SANITIZER_ENV})
-  set_tests_properties(${T_NAME} PROPERTIES LABELS desktop TIMEOUT 300 ENVIRONMENT "${env}")
+  # Alone: the suite waits fixed moments for menus and windows, which other tests' load outlasts.
+  set_tests_properties(${T_NAME} PROPERTIES LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE
+                       ENVIRONMENT "${env}")
 endfunction()
