@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
                              }(),
                              "application name"},
                     BadBlock{"TerminatorMissing", withByte(kGood, 234, 'x'), "terminator"},
-                    BadBlock{"Oversized", Block(std::size_t{100} * 1024, 0), "more than"}),
+                    BadBlock{"Oversized", Block(100 * 1024, 0), "more than"}),
     [](const auto& row) { return std::string(row.param.name); });
 
 // The viewer's open files, to see that what a client leaves behind is given back.
