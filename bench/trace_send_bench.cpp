@@ -71,7 +71,7 @@ void timeMissingLookups(const std::string& folder, const std::string& config, lo
 
 int main(int argc, char** argv)
 {
-    const long sends = argc > 1 ? std::atol(argv[1]) : 200000;
+    const long sends = argc > 1 ? std::stol(argv[1]) : 200000;
     char pattern[] = "/tmp/trace-bench-XXXXXX";
     const std::string root = mkdtemp(pattern);
     const std::string runtime = root + "/run";

@@ -74,7 +74,7 @@ NameOrder::Ranks NameOrder::rankLetters(const QCollator& collator)
     for (std::size_t i = 0; i < letters.size(); ++i) {
         if (i == 0 || collator.compare(letter(letters[i - 1]), letter(letters[i])) != 0)
             ++rank;
-        ranks.rank[static_cast<std::size_t>(letters[i])] = rank;
+        ranks.rank[static_cast<unsigned char>(letters[i])] = rank;
     }
     // The table holds when it orders every name of two letters as the collator does; letter
     // pairs that sort as one letter, or letters that sort as two, show there.
@@ -108,8 +108,8 @@ int NameOrder::compareByRanks(const Ranks& ranks, std::string_view a, std::strin
 {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
-        const int left = ranks.rank[static_cast<std::size_t>(a[i])];
-        const int right = ranks.rank[static_cast<std::size_t>(b[i])];
+        const int left = ranks.rank[static_cast<unsigned char>(a[i])];
+        const int right = ranks.rank[static_cast<unsigned char>(b[i])];
         if (left != right)
             return left - right;
     }
@@ -150,7 +150,7 @@ void NameOrder::sort(std::vector<std::string>& names) const
             entries.push_back({&name, static_cast<std::uint32_t>(keys.size()),
                                static_cast<std::uint32_t>(name.size()), -1});
             for (char c : name)
-                keys += static_cast<char>(ranks_.rank[static_cast<std::size_t>(c)]);
+                keys += static_cast<char>(ranks_.rank[static_cast<unsigned char>(c)]);
         } else {
             entries.push_back({&name, 0, 0, static_cast<std::int32_t>(decoded.size())});
             decoded.push_back(displayName(name));

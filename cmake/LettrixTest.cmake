@@ -1,5 +1,15 @@
 find_package(GTest REQUIRED)
 
+# Sanitizer runs stop at the first report, with its stack; leaks of libraries below Qt are
+# suppressed by name in tests/lsan-suppressions.txt.
+set(LETTRIX_SANITIZER_ENV)
+if(LETTRIX_SANITIZE)
+  set(LETTRIX_SANITIZER_ENV
+      "ASAN_OPTIONS=detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1"
+      "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+      "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt")
+endif()
+
 # lettrix_test(NAME <name> SOURCES <files...> LIBS <targets...> [KIND unit|gui|desktop|root])
 #   unit:    plain C++ with no window
 #   gui:     Qt widgets on the offscreen platform
@@ -19,7 +29,7 @@ function(lettrix_test)
     target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} lettrix_gui_test_main)
   endif()
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
-  set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8")
+  set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" ${LETTRIX_SANITIZER_ENV})
   if(T_KIND STREQUAL "gui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
@@ -35,6 +45,9 @@ function(lettrix_desktop_test)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/with-desktop ${Python3_EXECUTABLE}
                    ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} $<TARGET_FILE:lettrix2000>
                    $<TARGET_FILE:trace-viewer> ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
-  set_tests_properties(${T_NAME} PROPERTIES LABELS desktop TIMEOUT 300
-                       ENVIRONMENT "LANG=C.UTF-8;LC_ALL=C.UTF-8;PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/desktop")
+  set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/desktop"
+          ${LETTRIX_SANITIZER_ENV})
+  # Alone: the suite waits fixed moments for menus and windows, which other tests' load outlasts.
+  set_tests_properties(${T_NAME} PROPERTIES LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE
+                       ENVIRONMENT "${env}")
 endfunction()

@@ -5,10 +5,24 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+std::string& scratchFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// The folder goes when the run ends, so that runs leave nothing behind.
+void removeScratchFolder()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(scratchFolder(), ignored);
+}
 
 const std::string& scratchFile()
 {
@@ -17,6 +31,8 @@ const std::string& scratchFile()
         std::string folder = std::string(shm) + "/ini_fuzz.XXXXXX";
         if (!::mkdtemp(folder.data()))
             std::abort();
+        scratchFolder() = folder;
+        std::atexit(removeScratchFolder);
         return folder + "/fuzz.dat";
     }();
     return path;

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <sys/stat.h>
@@ -17,7 +18,11 @@ public:
             throw std::runtime_error("no scratch folder");
         root_ = name;
     }
-    ~Scratch() { std::system(("rm -rf '" + root_ + "'").c_str()); }
+    ~Scratch()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
     Scratch(const Scratch&) = delete;
     Scratch& operator=(const Scratch&) = delete;
 

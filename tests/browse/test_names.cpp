@@ -68,10 +68,8 @@ TEST(NameOrder, GivesTheCollatorsOwnOrderForAnyMixOfNames)
             name += pool[(next() >> 8) % pool.size()];
         names.push_back(name);
     }
-    for (const char* other : {"\xc3\xa4pfel", "\xc3\x84RGER",
-                              "stra\xc3\x9f"
-                              "e",
-                              "bad\xff", "ch", "CH", "cz", "aa", "Aa", "dzs", "ll", "\xc3\xa5"})
+    for (const char* other : {"\xc3\xa4pfel", "\xc3\x84RGER", "stra\xc3\x9f\x65", "bad\xff", "ch",
+                              "CH", "cz", "aa", "Aa", "dzs", "ll", "\xc3\xa5"})
         names.push_back(other);
     for (const QLocale& locale :
          {QLocale::c(), QLocale(QLocale::English), QLocale(QLocale::German),

@@ -2,6 +2,7 @@
 #include "platform/Directory.h"
 
 #include <fcntl.h>
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <sys/socket.h>
@@ -21,7 +22,11 @@ protected:
         ASSERT_NE(mkdtemp(name), nullptr);
         root_ = name;
     }
-    void TearDown() override { std::system(("rm -rf '" + root_ + "'").c_str()); }
+    void TearDown() override
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(root_, ignored);
+    }
     std::string at(const std::string& name) const { return root_ + "/" + name; }
     void touch(const std::string& name) const
     {

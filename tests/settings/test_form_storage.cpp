@@ -56,7 +56,7 @@ private:
 // design sets it, and a creation handler that names the file and restores.
 class TestForm : public platform::Form {
 public:
-    explicit TestForm(std::string file)
+    explicit TestForm(const std::string& file)
     {
         auto* panel = new QWidget(this);
         panel->setObjectName("mp1");
@@ -387,7 +387,7 @@ TEST_F(FormStorage, ResizeLockHoldsAVisibleWindowOnlyAndAllowsNoMaximise)
 
 TEST_F(FormStorage, DamagedAndBinaryFilesAreReadWithoutHarmAndKeptWhenSaving)
 {
-    std::string junk = "\xff\xfe\0\0[MAIN\r\n=\r\n[]\r\n\x01\x02=\x03\n";
+    std::string junk = "\xff\xfe\0\0[MAIN\r\n=\r\n[]\r\n\x01\x02=\x03\n"s;
     for (int i = 0; i < 4096; ++i)
         junk += static_cast<char>((i * 7919) % 256);
     junk += "\r\n[MAIN]\r\nNormPos=\0\0\0,20\r\nupper_Checked=True\0\r\nlower_Checked="s +

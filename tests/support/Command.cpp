@@ -62,7 +62,7 @@ std::string findTool(const std::string& name)
     while (std::getline(folders, folder, ':')) {
         if (folder.empty())
             continue;
-        const std::string candidate = folder + "/" + name;
+        std::string candidate = folder + "/" + name;
         if (::access(candidate.c_str(), X_OK) == 0)
             return candidate;
     }

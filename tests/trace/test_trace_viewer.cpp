@@ -1,4 +1,5 @@
 #include "TraceTestSupport.h"
+#include "support/Command.h"
 #include "trace/TraceRecord.h"
 #include "trace/viewer/TraceServer.h"
 
@@ -406,9 +407,8 @@ TEST_F(TraceViewerTest, RefusesAFolderThatIsNotPrivate)
 
 TEST(TraceViewerOptionsTest, UnknownOptionShowsUsage)
 {
-    const std::string command = viewerPath() + " --bogus 2>/dev/null";
-    EXPECT_EQ(WEXITSTATUS(std::system(command.c_str())), 2);
-    EXPECT_EQ(WEXITSTATUS(std::system((viewerPath() + " --help >/dev/null").c_str())), 0);
+    EXPECT_EQ(testsupport::runCommand({viewerPath(), "--bogus"}).status, 2);
+    EXPECT_EQ(testsupport::runCommand({viewerPath(), "--help"}).status, 0);
 }
 
 } // namespace

@@ -1,0 +1,44 @@
+// File names come from whoever can write to the folder: any name through the reader of the
+// two-step rename's temporary names and the name a run gives it. Reading must end with a
+// shorter name, and a name set aside under a temporary name must get the name it would have
+// got had the run not been interrupted.
+#include "app/CaseMapping.h"
+#include "app/RunName.h"
+#include "platform/Rename.h"
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    const std::string_view name(reinterpret_cast<const char*>(data), size);
+
+    if (const auto oldName = platform::oldNameInTemporaryName(name))
+        require(oldName->size() < name.size() && name.ends_with(*oldName));
+    if (const auto whole = platform::wholeOldNameInTemporaryName(name))
+        require(platform::oldNameInTemporaryName(name) == whole);
+
+    for (const bool lowerCase : {true, false}) {
+        const std::string after = nameAfterRun(name, lowerCase);
+        require(after.size() <= name.size());
+        require(after == (lowerCase ? lowerCaseName(after) : upperCaseName(after)));
+
+        // Set aside as the rename does it, in any case of the fixed part: the same result.
+        const std::string temporary = "Lettrix-0123abCD-" + std::string(name);
+        if (!name.empty() && temporary.size() < NAME_MAX - 3)
+            require(nameAfterRun(temporary, lowerCase) == after);
+    }
+    return 0;
+}
