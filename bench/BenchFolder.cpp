@@ -52,7 +52,8 @@ std::vector<std::string> benchNames(int count)
                                        : stems[u % std::size(stems)];
         names.push_back(std::string(stem) + number + suffixes[(u / 7) % std::size(suffixes)]);
     }
-    std::mt19937 engine(2000);
+    // The same scrambled order in every run, so that runs compare.
+    std::mt19937 engine(2000); // NOLINT(cert-msc51-cpp)
     std::shuffle(names.begin(), names.end(), engine);
     return names;
 }

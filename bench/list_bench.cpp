@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -130,7 +131,9 @@ int main(int argc, char** argv)
 
     list.followFolder("");
     rmdir(empty);
-    if (ownFolder)
-        std::system(("rm -rf '" + folder + "'").c_str());
+    if (ownFolder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
     return 0;
 }

@@ -79,9 +79,9 @@ Options parseOptions(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--files" && i + 1 < argc)
-            options.files = std::atoi(argv[++i]);
+            options.files = std::stoi(argv[++i]);
         else if (arg == "--rounds" && i + 1 < argc)
-            options.rounds = std::atoi(argv[++i]);
+            options.rounds = std::stoi(argv[++i]);
         else if (arg == "--only" && i + 1 < argc)
             options.only = argv[++i];
         else if (arg == "--viewer")
@@ -120,7 +120,7 @@ std::string isolateFromViewers()
     char pattern[] = "/tmp/lettrix-bench-run-XXXXXX";
     if (!mkdtemp(pattern))
         throw std::runtime_error("cannot make a runtime folder");
-    const std::string runtime = pattern;
+    std::string runtime = pattern;
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("TRACE_VIEWER_USER_CONFIG", (runtime + "/absent/client.ini").c_str(), 1);
     setenv("TRACE_VIEWER_SYSTEM_CONFIG", (runtime + "/absent/viewer.ini").c_str(), 1);
@@ -373,7 +373,7 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
 } // namespace
 
 int main(int argc, char** argv)
-{
+try {
     const Options options = parseOptions(argc, argv);
     const std::string privateRuntime = options.viewer ? std::string() : isolateFromViewers();
     const std::string socketFolder = trace::viewerSocketFolder();
@@ -415,4 +415,7 @@ int main(int argc, char** argv)
     if (!privateRuntime.empty())
         std::filesystem::remove_all(privateRuntime);
     return status;
+} catch (const std::exception& error) {
+    std::fprintf(stderr, "run_bench: %s\n", error.what());
+    return 1;
 }
