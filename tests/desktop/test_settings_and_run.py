@@ -2,10 +2,10 @@
 driven as a user would."""
 
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 import desktop as d
@@ -21,7 +21,9 @@ def names_in(folder):
 
 class Session(unittest.TestCase):
     def setUp(self):
-        self.workdir = tempfile.mkdtemp(prefix="Lettrix Work-")
+        self.scratch = tempfile.mkdtemp(prefix="lettrix-desktop-")
+        self.workdir = os.path.join(self.scratch, "Lettrix Work")
+        os.mkdir(self.workdir)
         for i, name in enumerate(NAMES):
             with open(os.path.join(self.workdir, name), "w") as f:
                 f.write(f"file {i}")
@@ -29,6 +31,7 @@ class Session(unittest.TestCase):
 
     def tearDown(self):
         self.program.cleanup()
+        shutil.rmtree(self.scratch, ignore_errors=True)
 
     def client(self, window, cx, cy):
         x, y, _, _ = d.window_geometry(window)
@@ -79,7 +82,7 @@ class Session(unittest.TestCase):
         self.close_with_x(window)
 
     def test_run_renames_the_listed_files_and_sends_one_record_each_to_the_viewer(self):
-        output = open(os.path.join(self.workdir, "..", "viewer-output.txt"), "w+")
+        output = open(os.path.join(self.scratch, "viewer-output.txt"), "w+")
         viewer = subprocess.Popen([VIEWER, "--print"], stdout=output)
         try:
             socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "trace-viewer", "main.sock")

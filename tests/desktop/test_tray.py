@@ -1,6 +1,7 @@
 """Hiding to the tray and coming back, and ending the program from the tray's menu."""
 
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -12,11 +13,13 @@ EXE, VIEWER, SHOTS = sys.argv[1:4]
 
 class Tray(unittest.TestCase):
     def setUp(self):
-        self.program = d.Program(EXE, tempfile.mkdtemp(prefix="lettrix-work-"))
+        self.workdir = tempfile.mkdtemp(prefix="lettrix-work-")
+        self.program = d.Program(EXE, self.workdir)
         self.window = self.program.start()
 
     def tearDown(self):
         self.program.cleanup()
+        shutil.rmtree(self.workdir, ignore_errors=True)
 
     def hide_to_tray(self):
         return d.hide_with_underscore(self.window)

@@ -2,6 +2,7 @@
 the hover colours, driven with xdotool as a user would."""
 
 import os
+import shutil
 import sys
 import tempfile
 import unittest
@@ -23,6 +24,7 @@ class MainWindow(unittest.TestCase):
     @classmethod
     def tearDownClass(cls):
         cls.program.cleanup()
+        shutil.rmtree(cls.workdir, ignore_errors=True)
 
     def client_origin(self):
         x, y, _, _ = d.window_geometry(self.window)
