@@ -1,7 +1,7 @@
 #include "RunName.h"
 
 #include "CaseMapping.h"
-#include "platform/Rename.h"
+#include "platform/system/Rename.h"
 
 std::string nameAfterRun(std::string_view listedName, bool lowerCase)
 {

@@ -1,5 +1,5 @@
 #include "casemain.h"
-#include "platform/Application.h"
+#include "platform/window/Application.h"
 #include "resources/Resources.h"
 #include "trace/TraceIntf.h"
 

@@ -2,7 +2,7 @@
 // viewer in print mode, against a rename for scale.
 //   trace_send_bench [sends]   (default 200000; the viewer part uses a tenth of them)
 
-#include "platform/Spawn.h"
+#include "platform/system/Spawn.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
 

@@ -2,10 +2,10 @@
 
 #include "FileList.h"
 #include "FolderPaths.h"
-#include "platform/CurrentFolder.h"
-#include "platform/Directory.h"
-#include "platform/FolderWatcher.h"
-#include "platform/MountWatcher.h"
+#include "platform/system/CurrentFolder.h"
+#include "platform/system/Directory.h"
+#include "platform/system/FolderWatcher.h"
+#include "platform/system/MountWatcher.h"
 
 #include <QHeaderView>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "FileIcons.h"
 #include "NameOrder.h"
-#include "platform/CurrentFolder.h"
+#include "platform/system/CurrentFolder.h"
 
 #include <QAbstractListModel>
 #include <QListView>

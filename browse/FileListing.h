@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NameOrder.h"
-#include "platform/Directory.h"
+#include "platform/system/Directory.h"
 
 #include <string>
 #include <string_view>

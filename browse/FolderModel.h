@@ -1,7 +1,7 @@
 #pragma once
 
 #include "NameOrder.h"
-#include "platform/Volumes.h"
+#include "platform/system/Volumes.h"
 
 #include <QAbstractItemModel>
 #include <QIcon>

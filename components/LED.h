@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Events.h"
+#include "platform/window/Events.h"
 
 #include <QImage>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "TitleBar.h"
 
-#include "platform/Exception.h"
-#include "platform/Form.h"
+#include "platform/system/Exception.h"
+#include "platform/window/Form.h"
 
 namespace components {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Component.h"
+#include "platform/window/Component.h"
 
 namespace platform {
 class Form;

@@ -1,7 +1,7 @@
 // Mount points and volume labels come from whoever named the folder or made the stick: any text
 // as /proc/self/mountinfo and as a label link's name must parse without harm, and a mount point
 // escaped as the kernel escapes it must come back byte for byte.
-#include "platform/Volumes.h"
+#include "platform/system/Volumes.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 // got had the run not been interrupted.
 #include "app/CaseMapping.h"
 #include "app/RunName.h"
-#include "platform/Rename.h"
+#include "platform/system/Rename.h"
 
 #include <climits>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "IniFile.h"
 
-#include "platform/Exception.h"
+#include "platform/system/Exception.h"
 
 #include <QFile>
 

@@ -2,9 +2,9 @@
 
 #include "IniFile.h"
 #include "SettingsKeys.h"
-#include "platform/ErrorBox.h"
-#include "platform/Form.h"
-#include "platform/Screen.h"
+#include "platform/window/ErrorBox.h"
+#include "platform/window/Form.h"
+#include "platform/window/Screen.h"
 
 #include <QEvent>
 #include <QMetaObject>

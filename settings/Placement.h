@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Component.h"
-#include "platform/Events.h"
+#include "platform/window/Component.h"
+#include "platform/window/Events.h"
 
 #include <QMetaProperty>
 #include <QPointer>

@@ -4,10 +4,10 @@
 #include "TraceRecord.h"
 #include "ViewerConfig.h"
 #include "ViewerLink.h"
-#include "platform/Executable.h"
-#include "platform/Spawn.h"
-#include "platform/TickCount.h"
-#include "platform/UnixSocket.h"
+#include "platform/system/Executable.h"
+#include "platform/system/Spawn.h"
+#include "platform/system/TickCount.h"
+#include "platform/system/UnixSocket.h"
 
 #include <chrono>
 #include <thread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Exception.h"
+#include "platform/system/Exception.h"
 
 #include <chrono>
 #include <string>

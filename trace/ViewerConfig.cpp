@@ -1,7 +1,7 @@
 #include "ViewerConfig.h"
 
 #include "ViewerLink.h"
-#include "platform/FileExists.h"
+#include "platform/system/FileExists.h"
 #include "settings/IniFile.h"
 
 namespace trace {

@@ -1,13 +1,13 @@
 #include "casemain.h"
 #include "components/LED.h"
-#include "platform/Application.h"
-#include "platform/ErrorBox.h"
-#include "platform/Executable.h"
-#include "platform/FillLabel.h"
-#include "platform/GradientButton.h"
-#include "platform/GradientPanel.h"
-#include "platform/RadioButton.h"
-#include "platform/TrayIcon.h"
+#include "platform/window/Application.h"
+#include "platform/window/ErrorBox.h"
+#include "platform/system/Executable.h"
+#include "platform/controls/FillLabel.h"
+#include "platform/controls/GradientButton.h"
+#include "platform/controls/GradientPanel.h"
+#include "platform/window/RadioButton.h"
+#include "platform/window/TrayIcon.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,6 +1,6 @@
 #include "components/TitleBar.h"
-#include "platform/Exception.h"
-#include "platform/Form.h"
+#include "platform/system/Exception.h"
+#include "platform/window/Form.h"
 
 #include <QPaintEvent>
 #include <QTest>

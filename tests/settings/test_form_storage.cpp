@@ -1,8 +1,8 @@
 #include "TempFolder.h"
-#include "platform/ErrorBox.h"
-#include "platform/Exception.h"
-#include "platform/Form.h"
-#include "platform/Screen.h"
+#include "platform/window/ErrorBox.h"
+#include "platform/system/Exception.h"
+#include "platform/window/Form.h"
+#include "platform/window/Screen.h"
 #include "settings/Placement.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 #include "TempFolder.h"
-#include "platform/Exception.h"
+#include "platform/system/Exception.h"
 #include "settings/IniFile.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "browse/FileSys.h"
 #include "casemain.h"
-#include "platform/RadioButton.h"
+#include "platform/window/RadioButton.h"
 
 #include <cstdlib>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #include "StressFiles.h"
 
-#include "platform/Rename.h"
+#include "platform/system/Rename.h"
 #include "support/Folder.h"
 
 #include <cerrno>

@@ -6,7 +6,7 @@
 #include "StressFiles.h"
 #include "StressProgram.h"
 #include "casemain.h"
-#include "platform/Executable.h"
+#include "platform/system/Executable.h"
 #include "support/Folder.h"
 #include "support/RefusedRenames.h"
 #include "support/TestVolume.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/UnixSocket.h"
+#include "platform/system/UnixSocket.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,10 +3,10 @@
 #include "TraceServer.h"
 #include "TraceViewerWindow.h"
 #include "ViewerOptions.h"
-#include "platform/Exception.h"
-#include "platform/QuitOnSignals.h"
-#include "platform/TickCount.h"
-#include "platform/UnixSocket.h"
+#include "platform/system/Exception.h"
+#include "platform/system/QuitOnSignals.h"
+#include "platform/system/TickCount.h"
+#include "platform/system/UnixSocket.h"
 #include "trace/ViewerLink.h"
 
 #include <QApplication>

@@ -1,0 +1,148 @@
+#include "GradientButton.h"
+
+#include "platform/window/Colors.h"
+#include "platform/window/ErrorBox.h"
+#include "platform/controls/Frame.h"
+#include "platform/controls/Gradient.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform {
+
+GradientButton::GradientButton(QWidget* parent)
+    : QWidget(parent), lightColor_(clBtnHighlight()), shadowColor_(clBtnShadow()),
+      fontColor_(clWindowText())
+{
+}
+
+void GradientButton::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    update();
+}
+
+void GradientButton::setLightColor(const QColor& color)
+{
+    lightColor_ = color;
+    update();
+}
+
+void GradientButton::setShadowColor(const QColor& color)
+{
+    shadowColor_ = color;
+    update();
+}
+
+void GradientButton::setLayout(ButtonLayout layout)
+{
+    layout_ = layout;
+    update();
+}
+
+void GradientButton::setSpacing(int pixels)
+{
+    spacing_ = pixels;
+    update();
+}
+
+void GradientButton::setFontColor(const QColor& color)
+{
+    fontColor_ = color;
+    update();
+}
+
+void GradientButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const QRect inside = rect().adjusted(1, 1, -1, -1);
+    paintGradient(painter, inside,
+                  {lightColor_, shadowColor_, inside.width(), GradientStyle::gstHorizontal});
+    if (down_)
+        paintFrame(painter, rect(), cl3DDkShadow(), clBtnHighlight());
+    else
+        paintFrame(painter, rect(), clBtnHighlight(), cl3DDkShadow());
+
+    int flags = Qt::AlignVCenter | Qt::TextSingleLine;
+    QRect text = inside;
+    switch (layout_) {
+    case ButtonLayout::blGlyphRight:
+        flags |= Qt::AlignLeft;
+        text.setLeft(inside.left() + spacing_);
+        break;
+    case ButtonLayout::blGlyphLeft:
+        flags |= Qt::AlignRight;
+        text.setRight(inside.right() - spacing_);
+        break;
+    case ButtonLayout::blGlyphTop:
+    case ButtonLayout::blGlyphBottom:
+        flags |= Qt::AlignHCenter;
+        break;
+    }
+    // A pressed caption moves with the sunken face.
+    if (down_)
+        text.translate(1, 1);
+    painter.setFont(font());
+    painter.setPen(fontColor_);
+    painter.drawText(text, flags, caption_);
+}
+
+void GradientButton::notify(const NotifyEvent& handler)
+{
+    if (handler)
+        runHandled([&] { handler(this); });
+}
+
+void GradientButton::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    // Qt still delivers enter and leave to a disabled widget.
+    if (isEnabled())
+        notify(OnMouseEnter);
+}
+
+void GradientButton::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (isEnabled())
+        notify(OnMouseLeave);
+}
+
+void GradientButton::setDown(bool down)
+{
+    if (down == down_)
+        return;
+    down_ = down;
+    update();
+}
+
+void GradientButton::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = true;
+        setDown(true);
+    }
+    runHandled([&] { dispatchMouse(mouse, this, *event); });
+}
+
+void GradientButton::mouseMoveEvent(QMouseEvent* event)
+{
+    if (pressed_)
+        setDown(rect().contains(event->position().toPoint()));
+    runHandled([&] { dispatchMouse(mouse, this, *event); });
+}
+
+void GradientButton::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = event->button() == Qt::LeftButton && pressed_ &&
+                       rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        pressed_ = false;
+        setDown(false);
+    }
+    runHandled([&] { dispatchMouse(mouse, this, *event); });
+    if (click)
+        notify(OnClick);
+}
+
+} // namespace platform

@@ -1,0 +1,91 @@
+#include "GradientPanel.h"
+
+#include "platform/window/Colors.h"
+#include "platform/window/ErrorBox.h"
+#include "platform/controls/Frame.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace platform {
+
+GradientPanel::GradientPanel(QWidget* parent)
+    : QWidget(parent), color_(clBtnFace()), fontColor_(clWindowText())
+{
+}
+
+void GradientPanel::setCaption(const QString& caption)
+{
+    caption_ = caption;
+    update();
+}
+
+void GradientPanel::setAlignment(Qt::Alignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
+void GradientPanel::setFillMode(PanelFill mode)
+{
+    fillMode_ = mode;
+    update();
+}
+
+void GradientPanel::setGradient(const GradientFill& gradient)
+{
+    gradient_ = gradient;
+    update();
+}
+
+void GradientPanel::setColor(const QColor& color)
+{
+    color_ = color;
+    update();
+}
+
+void GradientPanel::setBevel(BevelMode bevel)
+{
+    bevel_ = bevel;
+    update();
+}
+
+void GradientPanel::setFontColor(const QColor& color)
+{
+    fontColor_ = color;
+    update();
+}
+
+void GradientPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (fillMode_ == PanelFill::tmGradient)
+        paintGradient(painter, rect(), gradient_);
+    else
+        painter.fillRect(rect(), color_);
+    if (bevel_ == BevelMode::bmStandard)
+        paintFrame(painter, rect(), clBtnShadow(), clBtnHighlight());
+    if (!caption_.isEmpty()) {
+        const int inset = bevelWidth() + 1;
+        painter.setPen(fontColor_);
+        painter.setFont(font());
+        painter.drawText(rect().adjusted(inset, inset, -inset, -inset), int(alignment_), caption_);
+    }
+}
+
+void GradientPanel::mousePressEvent(QMouseEvent* event)
+{
+    runHandled([&] { dispatchMouse(mouse, this, *event); });
+}
+
+void GradientPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    runHandled([&] { dispatchMouse(mouse, this, *event); });
+}
+
+void GradientPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    runHandled([&] { dispatchMouse(mouse, this, *event); });
+}
+
+} // namespace platform

@@ -1,0 +1,139 @@
+#pragma once
+
+#include "platform/window/Events.h"
+
+#include <QRect>
+#include <QWidget>
+
+#include <cstdint>
+
+namespace platform {
+
+// The window-style bits that the caption bar remover and the resize lock work with.
+namespace ws {
+constexpr std::uint32_t WS_BORDER = 0x00800000;
+constexpr std::uint32_t WS_DLGFRAME = 0x00400000;
+constexpr std::uint32_t WS_CAPTION = 0x00C00000;
+constexpr std::uint32_t WS_SYSMENU = 0x00080000;
+constexpr std::uint32_t WS_THICKFRAME = 0x00040000;
+constexpr std::uint32_t WS_MINIMIZEBOX = 0x00020000;
+constexpr std::uint32_t WS_MAXIMIZEBOX = 0x00010000;
+constexpr std::uint32_t DS_MODALFRAME = 0x00000080;
+} // namespace ws
+
+enum class BorderStyle { bsNone, bsSingle, bsSizeable, bsDialog, bsToolWindow, bsSizeToolWin };
+
+// The style word a window of this border style starts with.
+std::uint32_t initialWindowStyle(BorderStyle style);
+
+// Pixels above, below and beside the client area that a frame with this style word takes,
+// given the caption height; the counterpart of the non-client area.
+struct FrameMargins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+FrameMargins frameMarginsFor(std::uint32_t style, int captionHeight);
+
+// The window's placement as the settings file keeps it.
+struct WindowPlacement {
+    int flags = 0;
+    int showCmd = 1; // 0 hidden, 1 normal, 2 minimised
+    QPoint minPosition{-1, -1};
+    QPoint maxPosition{-1, -1};
+    QRect normalRect; // frame rectangle in desktop coordinates
+};
+
+// A top-level window with the events the program's handlers hang on. Its outer geometry
+// (Left, Top, Width, Height) includes the frame that its style word asks for; the Qt widget
+// itself is exactly the client area, and any frame is the window manager's.
+class Form : public QWidget {
+    Q_OBJECT
+public:
+    explicit Form(QWidget* parent = nullptr);
+    ~Form() override;
+
+    NotifyEvent OnCreate;
+    NotifyEvent OnShow;
+    NotifyEvent OnHide;
+    NotifyEvent OnActivate;
+    NotifyEvent OnDeactivate;
+    NotifyEvent OnResize;
+    NotifyEvent OnDestroy;
+    CloseQueryEvent OnCloseQuery;
+    CloseEvent OnClose;
+    MouseEvents mouse;
+
+    // Ends loading: tells every owned component in creation order, then runs OnCreate.
+    // An error in OnCreate is shown in the error box and creation goes on.
+    void finishLoading();
+    bool isLoading() const { return loading_; }
+
+    // Marks the window whose close ends the program.
+    void setMainForm(bool isMain) { mainForm_ = isMain; }
+    bool isMainForm() const { return mainForm_; }
+
+    BorderStyle borderStyle() const { return borderStyle_; }
+    void setBorderStyle(BorderStyle style);
+
+    // The style word; writing it keeps the outer rectangle, so the client area changes by
+    // the frame that comes or goes, and asks the window manager for the matching decorations.
+    std::uint32_t windowStyle() const { return style_; }
+    void setWindowStyle(std::uint32_t style);
+
+    // Height of a caption bar: the window manager's when it has told us, else the style's.
+    int captionHeight() const;
+
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int left);
+    void setTop(int top);
+    void setWidth(int width);
+    void setHeight(int height);
+    int ClientWidth() const { return width(); }
+    int ClientHeight() const { return height(); }
+    void setClientWidth(int width);
+    void setClientHeight(int height);
+
+    WindowPlacement placement() const;
+    void setPlacement(const WindowPlacement& placement);
+
+    // Keeps the window manager from resizing the window: min and max size both at the
+    // current size. Released, the window can be given any size again.
+    void holdSize(bool hold);
+    void setMaximizeAllowed(bool allowed);
+
+    // Stacking and taskbar state, applied to the existing native window.
+    void setStaysOnTop(bool onTop);
+    void setTaskbarEntryVisible(bool visible);
+    void bringToFront();
+
+    // Repaints now instead of at the next turn of the event loop.
+    void repaintNow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    FrameMargins margins() const;
+    void resizeClient(int width, int height);
+    void applyDecorations();
+
+    BorderStyle borderStyle_ = BorderStyle::bsSizeable;
+    std::uint32_t style_;
+    bool loading_ = true;
+    bool mainForm_ = false;
+    bool staysOnTop_ = false;
+    bool taskbarEntry_ = true;
+    bool maximizeAllowed_ = true;
+    mutable int knownCaptionHeight_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,60 @@
+#include "platform/window/ErrorBox.h"
+#include "platform/system/Exception.h"
+#include "platform/window/Form.h"
+
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Form, RemovingTheCaptionKeepsTheOuterRectangleSoTheClientGrows)
+{
+    Form form;
+    form.resize(331, 252);
+    const int outer = form.Height();
+    const int caption = form.captionHeight();
+    form.setWindowStyle(form.windowStyle() & ~ws::WS_CAPTION);
+    EXPECT_EQ(form.Height(), outer);
+    EXPECT_EQ(form.ClientHeight(), 252 + caption);
+    form.setHeight(form.Height() - caption);
+    EXPECT_EQ(form.ClientHeight(), 252);
+}
+
+TEST(Form, CloseRunsQueryThenCloseAndAnErrorInCloseStillCloses)
+{
+    std::vector<std::string> order;
+    QString reported;
+    setErrorBoxSink([&](const QString&, const QString& text) { reported = text; });
+    Form form;
+    form.OnCloseQuery = [&](QObject*, bool&) { order.push_back("query"); };
+    form.OnClose = [&](QObject*, CloseAction&) {
+        order.push_back("close");
+        throw Exception("Unable to write to /x");
+    };
+    form.show();
+    EXPECT_TRUE(form.close());
+    EXPECT_EQ(order, (std::vector<std::string>{"query", "close"}));
+    EXPECT_EQ(reported, "Unable to write to /x.");
+    setErrorBoxSink({});
+}
+
+TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersThatSortAfterIt)
+{
+    EXPECT_EQ(errorBoxText("Disk full"), "Disk full.");
+    EXPECT_EQ(errorBoxText("Done."), "Done.");
+    EXPECT_EQ(errorBoxText("Really!"), "Really!");
+    EXPECT_EQ(errorBoxText(""), "");
+}
+
+TEST(Form, ResizeHandlerRunsAtOnceForAHiddenWindowButNotWhileLoading)
+{
+    Form form;
+    int resizes = 0;
+    form.OnResize = [&](QObject*) { ++resizes; };
+    form.setClientWidth(200);
+    EXPECT_EQ(resizes, 0);
+    form.finishLoading();
+    form.setClientWidth(331);
+    form.setClientHeight(252);
+    EXPECT_EQ(resizes, 2);
+    EXPECT_EQ(form.ClientWidth(), 331);
+}
