@@ -3,9 +3,6 @@
 #include "FileListing.h"
 #include "FolderPaths.h"
 
-#include <QApplication>
-#include <QStyle>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -78,18 +75,12 @@ bool FolderModel::hasShownFolders(const FolderNode& node) const
     return *known;
 }
 
-QIcon FolderModel::iconFor(const FolderNode& node) const
+const QIcon& FolderModel::iconFor(const FolderNode& node) const
 {
-    QStyle* style = QApplication::style();
-    if (node.isVolume) {
-        const bool optical = node.fsType == "iso9660" || node.fsType == "udf";
-        return QIcon::fromTheme(
-            optical ? "media-optical" : "drive-harddisk",
-            style->standardIcon(optical ? QStyle::SP_DriveCDIcon : QStyle::SP_DriveHDIcon));
-    }
-    if (&node == openNode_)
-        return QIcon::fromTheme("folder-open", style->standardIcon(QStyle::SP_DirOpenIcon));
-    return QIcon::fromTheme("folder", style->standardIcon(QStyle::SP_DirClosedIcon));
+    if (node.isVolume)
+        return node.fsType == "iso9660" || node.fsType == "udf" ? icons_.opticalDisc
+                                                                : icons_.hardDisk;
+    return &node == openNode_ ? icons_.openFolder : icons_.closedFolder;
 }
 
 QVariant FolderModel::data(const QModelIndex& index, int role) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIcons.h"
 #include "NameOrder.h"
 #include "platform/system/Volumes.h"
 
@@ -79,10 +80,11 @@ private:
     std::unique_ptr<FolderNode> makeFolder(const FolderNode& parent, std::string name) const;
     void renumber(FolderNode* parent, int from);
     bool hasShownFolders(const FolderNode& node) const;
-    QIcon iconFor(const FolderNode& node) const;
+    const QIcon& iconFor(const FolderNode& node) const;
 
     FolderNode root_;
     NameOrder order_;
+    FolderIcons icons_;
     std::unordered_multimap<std::string, FolderNode*> byPath_;
     const FolderNode* openNode_ = nullptr;
     bool buttonsChanged_ = false;
