@@ -313,6 +313,17 @@ void TDirectoryTree::resizeEvent(QResizeEvent* event)
         scrollTo(current);
 }
 
+// Expand buttons of the rows about to be drawn are settled first, as the model looks on disk only
+// for the rows a view shows.
+void TDirectoryTree::paintEvent(QPaintEvent* event)
+{
+    const int bottom = viewport()->height();
+    for (QModelIndex row = indexAt(QPoint(0, 0)); row.isValid() && visualRect(row).top() < bottom;
+         row = indexBelow(row))
+        model_->lookForFolders(model_->nodeAt(row));
+    QTreeView::paintEvent(event);
+}
+
 void TDirectoryTree::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)

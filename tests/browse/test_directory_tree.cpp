@@ -120,6 +120,8 @@ TEST_F(Tree, SubfoldersAreReadWhenFirstOpenedAndButtonsShowOnlyWhereFoldersAre)
     const QModelIndex onlyHidden = folders.indexOf(node(tree, scratch.at("Only Hidden")));
     EXPECT_TRUE(folders.canFetchMore(docs));
     EXPECT_EQ(folders.rowCount(docs), 0);
+    folders.lookForFolders(node(tree, scratch.at("My Docs")));
+    folders.lookForFolders(node(tree, scratch.at("Only Hidden")));
     EXPECT_TRUE(folders.hasChildren(docs));
     EXPECT_FALSE(folders.hasChildren(onlyHidden));
 
@@ -163,9 +165,13 @@ TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
     EXPECT_EQ(tree.FolderPath(), selected);
     // Inside a folder shown but not yet opened, only its expand button changes.
     const QModelIndex other = model(tree).indexOf(node(tree, scratch.at("Other")));
-    ASSERT_FALSE(model(tree).hasChildren(other));
+    const auto otherHasFolders = [&] {
+        model(tree).lookForFolders(node(tree, scratch.at("Other")));
+        return model(tree).hasChildren(other);
+    };
+    ASSERT_FALSE(otherHasFolders());
     scratch.folder("Other/New");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model(tree).hasChildren(other); }));
+    EXPECT_TRUE(QTest::qWaitFor(otherHasFolders));
     EXPECT_EQ(tree.FolderPath(), selected);
     // Files do not concern the tree.
     scratch.file("My Docs/Letters/another.txt");

@@ -82,6 +82,31 @@ TEST_F(TreeView, IconsAreLookedUpOncePerKind)
     EXPECT_EQ(iconKey("One"), iconKey("Three"));
 }
 
+TEST_F(TreeView, ExpandButtonsAreSettledOnDiskForTheRowsDrawnOnly)
+{
+    for (int i = 0; i < 40; ++i)
+        scratch.folder("Folder " + std::to_string(10 + i));
+    scratch.folder("Folder 11/Inner");
+    scratch.folder("Folder 48/Inner");
+    TDirectoryTree tree(nullptr);
+    tree.selectFolder(scratch.at("Folder 10"));
+    show(tree);
+    QCoreApplication::processEvents();
+    const auto looked = [&](const char* name) {
+        return model(tree).nodesAt(scratch.at(name)).front()->hasShownFolders.has_value();
+    };
+    ASSERT_TRUE(looked("Folder 10") && looked("Folder 11"));
+    EXPECT_FALSE(model(tree).hasChildren(indexOf(tree, scratch.at("Folder 10"))));
+    EXPECT_TRUE(model(tree).hasChildren(indexOf(tree, scratch.at("Folder 11"))));
+    // Far below the view: not looked into, the button shows until the row is drawn.
+    EXPECT_FALSE(looked("Folder 47"));
+    EXPECT_TRUE(model(tree).hasChildren(indexOf(tree, scratch.at("Folder 47"))));
+    tree.scrollTo(indexOf(tree, scratch.at("Folder 47")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return looked("Folder 47"); }));
+    EXPECT_FALSE(model(tree).hasChildren(indexOf(tree, scratch.at("Folder 47"))));
+    EXPECT_TRUE(model(tree).hasChildren(indexOf(tree, scratch.at("Folder 48"))));
+}
+
 TEST_F(TreeView, TheSelectedRowShowsItsIconAndCaptionStartSixLevelsDown)
 {
     scratch.folder("Level One");
