@@ -1,6 +1,6 @@
 #include "TempFolder.h"
-#include "platform/window/ErrorBox.h"
 #include "platform/system/Exception.h"
+#include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
 #include "settings/Placement.h"
@@ -122,7 +122,7 @@ protected:
     static void useScreen(int width, int height, int pixelsPerInch)
     {
         platform::setScreenMetricsProvider([=] {
-            return platform::ScreenMetrics{width, height, pixelsPerInch};
+            return platform::ScreenMetrics{width, height, pixelsPerInch, {0, 0, width, height}};
         });
     }
 
