@@ -174,9 +174,12 @@ WindowPlacement Form::placement() const
 // So a placement read back gives the same window whether the frame was known or not.
 void Form::setPlacement(const WindowPlacement& p)
 {
+    // Qt places a native window that it resizes by its client area; placed by its frame again.
     const FrameMargins m = frameMargins();
-    move(p.normalRect.topLeft());
     resizeClient(p.normalRect.width() - m.left - m.right, p.normalRect.height() - m.top - m.bottom);
+    move(p.normalRect.topLeft());
+    if (windowHandle())
+        windowHandle()->setFramePosition(p.normalRect.topLeft());
 }
 
 void Form::holdSize(bool hold)
