@@ -290,6 +290,7 @@ void Form::hideEvent(QHideEvent* event)
 void Form::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    rememberNormalFrame();
     if (!loading_ && OnResize)
         runHandled([this] { OnResize(this); });
 }
@@ -297,8 +298,15 @@ void Form::resizeEvent(QResizeEvent* event)
 void Form::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    // The window manager's frame is gone while the window fills the screen.
-    if (!(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    rememberNormalFrame();
+}
+
+// The window manager's frame may change or go while the window fills the screen, so the frame
+// of the normal rectangle is the one it had there. Qt keeps the normal rectangle at the same
+// moments: a move or a resize, and a state change that has not yet changed the geometry.
+void Form::rememberNormalFrame()
+{
+    if (geometry() == normalGeometry())
         normalFrameOffset_ = geometry().topLeft() - pos();
 }
 
@@ -306,6 +314,7 @@ void Form::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::WindowStateChange) {
+        rememberNormalFrame();
         // Turned down at once: the window manager gives the window its normal rectangle back.
         const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
         if (!maximizeAllowed_ && (windowState() & refused))

@@ -130,6 +130,7 @@ protected:
 private:
     void resizeClient(int width, int height);
     void applyDecorations();
+    void rememberNormalFrame();
 
     BorderStyle borderStyle_ = BorderStyle::bsSizeable;
     std::uint32_t style_;

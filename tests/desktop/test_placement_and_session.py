@@ -38,12 +38,17 @@ class Placement(unittest.TestCase):
         d.click_at(x + 35 + 273 + 10, y + 10)
         self.assertEqual(self.program.wait_exit(), 0)
 
+    def start(self, **kwargs):
+        """Starts the program; a case that failed leaves no window behind for this one."""
+        self.program.stop()
+        return self.program.start(**kwargs)
+
     def test_start_and_close_keep_the_placement_lit_or_not(self):
         for lit in (False, True):
             with self.subTest(lit=lit):
                 self.store(AT_300_200, lit)
                 for _ in range(2):
-                    window = self.program.start()
+                    window = self.start()
                     self.assertEqual(d.frame_origin(window), (300, 200))
                     self.close_with_x(window)
                     self.assertEqual(self.stored_norm_pos(), AT_300_200)
@@ -57,14 +62,14 @@ class Placement(unittest.TestCase):
         for stored, (origin, client) in cases.items():
             with self.subTest(NormPos=stored):
                 self.store(stored)
-                window = self.program.start()  # visible and in the taskbar
+                window = self.start()  # visible and in the taskbar
                 self.assertEqual(d.frame_origin(window), origin)
                 self.assertEqual(d.window_geometry(window)[2:], client)
                 self.close_with_x(window)
 
     def test_full_screen_and_maximise_are_turned_down(self):
         self.store(AT_300_200)
-        window = self.program.start()
+        window = self.start()
         before = d.window_geometry(window)
         asks = {"wmctrl full screen": ("wmctrl", "-i", "-r", str(window), "-b", "add,fullscreen"),
                 "window manager's key": ("xdotool", "key", "alt+F11"),
@@ -85,7 +90,7 @@ class Placement(unittest.TestCase):
         for sent, hidden in ((signal.SIGTERM, False), (signal.SIGHUP, True)):
             with self.subTest(signal=sent.name, hidden=hidden):
                 self.store(AT_300_200)
-                window = self.program.start()
+                window = self.start()
                 sx, sy, _, _ = d.window_geometry(window)
                 d.drag(sx + 35 + 90, sy + 10, sx + 35 + 190, sy + 60)
                 moved = d.stable(lambda: d.frame_origin(window))
@@ -100,7 +105,7 @@ class Placement(unittest.TestCase):
 
     def test_qt_options_on_the_command_line_change_nothing(self):
         # Mirrored, the strip would be on the right and "X" elsewhere.
-        window = self.program.start(args=["-reverse"])
+        window = self.start(args=["-reverse"])
         self.close_with_x(window)
 
 
