@@ -49,7 +49,9 @@ std::vector<std::string> variantsOf(std::size_t group, const VolumeTraits& trait
     }
     default:
         if (group % 64 == 7)
-            return {"lettrix-0a1b2c3d-Left Behind " + k + ".TXT"};
+            return {"lettrix-0a1b2c3d-Look Alike " + k + ".TXT"};
+        if (group % 64 == 39)
+            return {platform::temporaryNameOf("Left Behind " + k + ".TXT")};
         return {"MixedCase " + k + ".Doc", "mixedcase " + k + ".doc", "MIXEDCASE " + k + ".DOC"};
     }
 }

@@ -5,6 +5,7 @@
 #include "support/TestVolume.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -94,6 +95,15 @@ std::string asciiLower(std::string name)
     for (char& c : name) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 0x20);
+    }
+    return name;
+}
+
+std::string asciiUpper(std::string name)
+{
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 0x20);
     }
     return name;
 }
@@ -325,20 +335,42 @@ INSTANTIATE_TEST_SUITE_P(Volumes, Rename,
                                                  NoReplaceMove::CheckThenRename}),
                          settingName);
 
-TEST(TemporaryName, TellsTheOldNameAndNothingElse)
+TEST(TemporaryName, TellsTheOldNameOfItsOwnNamesOnly)
 {
+    const std::string made = temporaryNameOf("README.TXT");
+    const std::string twice = temporaryNameOf(made);
     const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"lettrix-0123abcd-README.TXT", "README.TXT"},
-        {"LETTRIX-0123ABCD-README.TXT", "README.TXT"},
-        {"lettrix-0123abcd-lettrix-89abcdef-x", "lettrix-89abcdef-x"},
-        {"lettrix-0123abcd-", std::nullopt},
-        {"lettrix-0123abc-README.TXT", std::nullopt},
-        {"lettrix-0123abcg-README.TXT", std::nullopt},
-        {"lettrix_0123abcd-README.TXT", std::nullopt},
+        {made, "README.TXT"},
+        {twice, made},
+        // A case change of the whole name, as a run that took it for a user's name makes it.
+        {asciiLower(made), "readme.txt"},
+        {asciiUpper(made), "README.TXT"},
+        // A user's names of the same form: the check value does not fit.
+        {"lettrix-20240101-Notes.TXT", std::nullopt},
+        {"LETTRIX-DEADBEEF-Plan.doc", std::nullopt},
+        {"Lettrix-cafe0123-Report 2024.PDF", std::nullopt},
+        {made.substr(0, 17) + "README.TXU", std::nullopt},
+        {"lettrix-" + made.substr(8, 7) + "-README.TXT", std::nullopt},
+        {"lettrix_" + made.substr(8), std::nullopt},
+        {made.substr(0, 17), std::nullopt},
         {"README.TXT", std::nullopt},
     };
     for (const auto& [name, oldName] : cases)
         EXPECT_EQ(oldNameInTemporaryName(name), oldName) << name;
+}
+
+TEST(TemporaryName, ALongNameIsCutBetweenCharactersAndKnownButNotWhole)
+{
+    const std::string longName = "X" + repeated("\xC3\x84", 130) + ".TXT"; // "Ä" in UTF-8
+    const std::string made = temporaryNameOf(longName);
+    EXPECT_LE(made.size(), static_cast<std::size_t>(NAME_MAX));
+    EXPECT_GE(made.size(), static_cast<std::size_t>(NAME_MAX - 1));
+    const std::optional<std::string> carried = oldNameInTemporaryName(made);
+    ASSERT_TRUE(carried);
+    EXPECT_TRUE(longName.starts_with(*carried));
+    EXPECT_EQ(carried->back(), '\x84');
+    EXPECT_EQ(wholeOldNameInTemporaryName(made), std::nullopt);
+    EXPECT_EQ(wholeOldNameInTemporaryName(temporaryNameOf("README.TXT")), "README.TXT");
 }
 
 } // namespace
