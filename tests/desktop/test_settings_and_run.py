@@ -12,6 +12,7 @@ import desktop as d
 
 EXE, VIEWER, SHOTS = sys.argv[1:4]
 
+BOX = "Lettrix! 2000"  # the error box; the main window's caption ends in a space
 NAMES = ["README.TXT", "Photo 01.JPG", "apple.txt", "Mixed Case.Doc", "ZEBRA.txt"]
 
 
@@ -88,10 +89,13 @@ class Session(unittest.TestCase):
             socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "trace-viewer", "main.sock")
             d.wait_for(lambda: os.path.exists(socket), what="the viewer's socket")
             window = self.program.start()
+            # Started in the folder it shows, but holding nothing there.
+            self.assertEqual(os.readlink(f"/proc/{self.program.process.pid}/cwd"), "/")
             self.press_lettrix(window)
             d.wait_for(lambda: names_in(self.workdir) == sorted(n.lower() for n in NAMES),
                        what="lower-case names")
             d.settle()
+            self.assertEqual(d.find_windows(BOX), [], "every file renamed: no box")
             shot = os.path.join(SHOTS, "after-run.png")
             x, y = self.client(window, 35 + 2, 233)
             self.assertFalse(d.has_colour(shot, x + 2, y + 2, 20, 3, (255, 255, 0)),
@@ -104,6 +108,20 @@ class Session(unittest.TestCase):
         texts = [line.rstrip("\n").split("\t")[-1] for line in output if line.strip()]
         in_list_order = sorted(NAMES, key=str.lower)
         self.assertEqual(texts, [self.workdir + "/" + name for name in in_list_order])
+
+    def test_a_run_that_kept_a_name_says_so_in_one_box(self):
+        for name in ("a.txt", "A.TXT"):
+            with open(os.path.join(self.workdir, name), "w") as f:
+                f.write(name)
+        window = self.program.start()
+        self.press_lettrix(window)
+        box = d.wait_for(lambda: (d.find_windows(BOX) or [None])[0], what="the error box")
+        d.screenshot(os.path.join(SHOTS, "kept-a-name.png"))
+        self.assertEqual(sorted(names_in(self.workdir)),
+                         sorted(["A.TXT", "a.txt"] + [n.lower() for n in NAMES]))
+        d.run("xdotool", "key", "--window", str(box), "Return")
+        d.wait_for(lambda: not d.find_windows(BOX), what="the box to close")
+        self.close_with_x(window)
 
 
 if __name__ == "__main__":
