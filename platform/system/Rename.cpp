@@ -102,10 +102,10 @@ char lowerAscii(char c)
 
 // FNV-1a over the name with ASCII letters in lower case: a case change that touched a name left
 // behind keeps it known.
-std::uint32_t checkValue(std::string_view carried)
+std::uint32_t checkValue(std::string_view name)
 {
     std::uint32_t hash = 2166136261u;
-    for (const char c : carried) {
+    for (const char c : name) {
         hash ^= static_cast<unsigned char>(lowerAscii(c));
         hash *= 16777619u;
     }
@@ -176,19 +176,21 @@ std::string temporaryNameOf(std::string_view oldName)
 {
     const std::size_t room = NAME_MAX - (temporaryPrefix.size() + temporaryTagLength + 1);
     std::size_t kept = std::min(oldName.size(), room);
-    // Cut between characters, so that volumes that store UTF-16 still take the name.
-    while (kept < oldName.size() && kept > 0 && (oldName[kept] & 0xC0) == 0x80)
+    // Cut between characters, so that volumes that store UTF-16 still take the name; bytes that
+    // are no UTF-8 cost no more than a character would, so a cut name always looks cut.
+    for (int back = 0; back < 3 && kept < oldName.size() && (oldName[kept] & 0xC0) == 0x80; ++back)
         --kept;
-    const std::string_view carried = oldName.substr(0, kept);
     char tag[temporaryTagLength + 1];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(checkValue(carried)));
-    return std::string(temporaryPrefix) + tag + "-" + std::string(carried);
+    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(checkValue(oldName)));
+    return std::string(temporaryPrefix) + tag + "-" + std::string(oldName.substr(0, kept));
 }
 
 std::optional<std::string> oldNameInTemporaryName(std::string_view name)
 {
     const std::size_t fixed = temporaryPrefix.size() + temporaryTagLength + 1;
-    if (name.size() <= fixed || name[fixed - 1] != '-')
+    // A cut keeps at least the room less the three continuation bytes of one character.
+    const std::size_t shortestCut = NAME_MAX - 3;
+    if (name.size() <= fixed || name.size() >= shortestCut || name[fixed - 1] != '-')
         return std::nullopt;
     for (std::size_t i = 0; i < temporaryPrefix.size(); ++i) {
         if (lowerAscii(name[i]) != temporaryPrefix[i])
@@ -198,15 +200,6 @@ std::optional<std::string> oldNameInTemporaryName(std::string_view name)
     if (hexValue(name.substr(temporaryPrefix.size(), temporaryTagLength)) != checkValue(carried))
         return std::nullopt;
     return std::string(carried);
-}
-
-std::optional<std::string> wholeOldNameInTemporaryName(std::string_view name)
-{
-    // A cut keeps at least the room less the three continuation bytes of one character.
-    const std::size_t shortestCut = NAME_MAX - 3;
-    if (name.size() >= shortestCut)
-        return std::nullopt;
-    return oldNameInTemporaryName(name);
 }
 
 } // namespace platform

@@ -24,18 +24,14 @@ struct RenameResult {
 RenameResult renameWithoutReplacing(const std::string& oldPath, const std::string& newPath);
 
 // The temporary name of a file of that name: "lettrix-" + 8 hex digits + "-" + the old name, cut
-// to the longest allowed name. The digits are a check value of the name carried, so that a
-// user's own name of that form is taken for one with a chance of one in 2^32 only.
+// to the longest allowed name. The digits are a check value of the whole old name, so that two
+// long names cut alike still get two temporary names.
 std::string temporaryNameOf(std::string_view oldName);
 
-// The old name that a temporary name of renameWithoutReplacing carries (cut, where the whole
-// would have been too long), or nothing for any other name, its check value wrong included.
-// ASCII letter case is ignored throughout, as a later case change may have touched a name left
-// behind.
+// The old name, where the name is a temporary name that renameWithoutReplacing made and that
+// carries it whole; nothing for any other name: a user's own name of that form (its check value
+// fits with a chance of one in 2^32), or one that may have been cut. ASCII letter case is
+// ignored throughout, as a later case change may have touched a name left behind.
 std::optional<std::string> oldNameInTemporaryName(std::string_view name);
-
-// The same, but only where the temporary name is too short to have been cut: what it carries
-// is then the whole old name.
-std::optional<std::string> wholeOldNameInTemporaryName(std::string_view name);
 
 } // namespace platform

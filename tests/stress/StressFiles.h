@@ -32,7 +32,8 @@ std::optional<std::uint32_t> idOfFile(const std::string& path);
 std::string hexName(std::string_view name);
 std::string nameFromHex(std::string_view hex);
 
-// The name itself, or the name it carries after any number of temporary prefixes.
+// The name itself, or the name it carries after any number of prefixes of the form of the
+// temporary names, their check values unheeded.
 std::string withoutTemporaryPrefixes(std::string name);
 
 // The names of a folder (readdir's bytes) without "." and "..", and without subfolders.

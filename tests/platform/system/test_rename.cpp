@@ -312,6 +312,20 @@ TEST_P(Rename, AFileThatComesBetweenTheStepsIsNotReplaced)
     EXPECT_EQ(temporaries, 1);
 }
 
+// Long names that differ only at their end are cut alike for their temporary names.
+TEST_P(Rename, ALongNameLeftBehindDoesNotBarAnotherCutAlike)
+{
+    if (!ignoresCase())
+        GTEST_SKIP() << "only a volume that ignores case takes two steps for a case change";
+    const std::string stem = "Long" + repeated("N", 240);
+    create(temporaryNameOf(stem + "-1.TXT"), "left behind");
+    create(stem + "-2.TXT", "the file");
+    const auto before = contents();
+    EXPECT_EQ(renamed(stem + "-2.TXT", asciiLower(stem) + "-2.txt"), 0);
+    EXPECT_EQ(names(), (Names{temporaryNameOf(stem + "-1.TXT"), asciiLower(stem) + "-2.txt"}));
+    EXPECT_EQ(contents(), before);
+}
+
 TEST_P(Rename, ASymbolicLinkIsRenamedItself)
 {
     if (ignoresCase())
@@ -359,18 +373,19 @@ TEST(TemporaryName, TellsTheOldNameOfItsOwnNamesOnly)
         EXPECT_EQ(oldNameInTemporaryName(name), oldName) << name;
 }
 
-TEST(TemporaryName, ALongNameIsCutBetweenCharactersAndKnownButNotWhole)
+TEST(TemporaryName, ALongNameIsCutBetweenCharactersAndNeverTakenForTheWhole)
 {
     const std::string longName = "X" + repeated("\xC3\x84", 130) + ".TXT"; // "Ä" in UTF-8
     const std::string made = temporaryNameOf(longName);
-    EXPECT_LE(made.size(), static_cast<std::size_t>(NAME_MAX));
-    EXPECT_GE(made.size(), static_cast<std::size_t>(NAME_MAX - 1));
-    const std::optional<std::string> carried = oldNameInTemporaryName(made);
-    ASSERT_TRUE(carried);
-    EXPECT_TRUE(longName.starts_with(*carried));
-    EXPECT_EQ(carried->back(), '\x84');
-    EXPECT_EQ(wholeOldNameInTemporaryName(made), std::nullopt);
-    EXPECT_EQ(wholeOldNameInTemporaryName(temporaryNameOf("README.TXT")), "README.TXT");
+    EXPECT_EQ(made.size(), static_cast<std::size_t>(NAME_MAX - 1));
+    EXPECT_TRUE(longName.starts_with(made.substr(17)));
+    EXPECT_EQ(made.back(), '\x84');
+    EXPECT_EQ(oldNameInTemporaryName(made), std::nullopt);
+    // Bytes that are no UTF-8 are cut as closely: the name still looks cut.
+    EXPECT_GE(temporaryNameOf(std::string(240, '\x83')).size(),
+              static_cast<std::size_t>(NAME_MAX - 3));
+    // Cut alike, yet two names.
+    EXPECT_NE(temporaryNameOf(longName + "1"), temporaryNameOf(longName + "2"));
 }
 
 } // namespace
