@@ -461,11 +461,11 @@ TEST_F(FormStorage, ReadOnlyFolderReportsTheErrorWritesNothingAndStillCloses)
     auto form = start();
     show(*form);
     form->move(300, 300);
-    EXPECT_TRUE(form->close()); // the close query and the close handler both report it
+    EXPECT_TRUE(form->close()); // the close query and the close handler both try
     EXPECT_FALSE(form->options->SavedSinceRestore());
     form.reset(); // nothing saved since the restore: the destruction tries once more
-    const std::string error = "Unable to write to " + file + ".";
-    EXPECT_EQ(errors, (std::vector<std::string>{error, error, error}));
+    // One close, one box.
+    EXPECT_EQ(errors, (std::vector<std::string>{"Unable to write to " + file + "."}));
     EXPECT_EQ(fileText(), exampleFile);
 }
 
