@@ -1,6 +1,6 @@
 #include "TempFolder.h"
-#include "platform/window/ErrorBox.h"
 #include "platform/system/Exception.h"
+#include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
 #include "settings/Placement.h"
