@@ -13,9 +13,6 @@ std::string renameFailureReason(int error, std::string_view newName);
 // and the text of the one box the run shows when it ends.
 class RunFailures {
 public:
-    // The first few by name; those after them are only counted.
-    static constexpr std::size_t shownByName = 5;
-
     void add(std::string_view name, std::string_view newName, int error);
     bool empty() const { return count_ == 0; }
 
@@ -23,6 +20,9 @@ public:
     std::string summary() const;
 
 private:
+    // The first few by name; those after them are only counted.
+    static constexpr std::size_t shownByName = 5;
+
     std::vector<std::string> lines_;
     std::size_t count_ = 0;
 };
