@@ -119,9 +119,36 @@ class Session(unittest.TestCase):
         d.screenshot(os.path.join(SHOTS, "kept-a-name.png"))
         self.assertEqual(sorted(names_in(self.workdir)),
                          sorted(["A.TXT", "a.txt"] + [n.lower() for n in NAMES]))
-        d.run("xdotool", "key", "--window", str(box), "Return")
+        # The box closes on the key's press; sending its release may then find no window.
+        d.run("xdotool", "key", "--window", str(box), "Return", check=False)
         d.wait_for(lambda: not d.find_windows(BOX), what="the box to close")
         self.close_with_x(window)
+
+    def test_a_card_whose_folder_is_shown_unmounts_and_the_program_goes_on(self):
+        reason = d.ExfatCard.unavailable_reason()
+        if reason:
+            self.skipTest(reason)
+        card = d.ExfatCard(self.scratch)
+        try:
+            photos = os.path.join(card.root, "Photos")
+            os.mkdir(photos)
+            with open(os.path.join(photos, "IMG_0001.JPG"), "w") as f:
+                f.write("photo")
+            self.program.workdir = photos
+            window = self.program.start()
+            self.press_lettrix(window)
+            d.wait_for(lambda: names_in(photos) == ["img_0001.jpg"], what="the renamed photo")
+            d.settle()
+            status, said = card.unmount()
+            self.assertEqual(status, 0, said)
+            d.settle()
+            self.assertIsNone(self.program.process.poll(), "the program goes on")
+            self.assertEqual(d.find_windows("Lettrix! 2000 "), [window])
+            self.press_lettrix(window)
+            self.assertEqual(d.find_windows(BOX), [], "nothing listed, nothing to say")
+            self.close_with_x(window)
+        finally:
+            card.remove()
 
 
 if __name__ == "__main__":
