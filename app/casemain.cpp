@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <utility>
 
 using namespace platform;
 
@@ -402,6 +403,9 @@ void TForm1::FormClose(QObject*, CloseAction&)
     options->SaveSettings();
 }
 
+// Every path of the run is built afresh from the tree and the list at each step, not once
+// before the loop: a file is named by what the controls hold when the run comes to it, so its
+// trace line and its rename always agree with the window.
 void TForm1::Button1Click(QObject*)
 {
     // With no folder chosen there is nothing the names could be renamed in.
@@ -409,9 +413,6 @@ void TForm1::Button1Click(QObject*)
         return;
     const std::size_t n = flx->Items().size();
     prg->setMaxValue(static_cast<int>(n));
-    // Every path is built afresh from the tree and the list at each step, not once before the
-    // loop: a file is named by what the controls hold when the run comes to it, so its trace
-    // line and its rename always agree with the window.
     for (std::size_t i = 0; i < n; ++i) {
         TraceClient->SendTraceMessage(*dlx->FolderPath() + "/" + flx->Items()[i]);
         const std::string& name = flx->Items()[i];
