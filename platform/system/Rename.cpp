@@ -1,5 +1,6 @@
 #include "Rename.h"
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/RenameTestSeams.h"
 
 #include <algorithm>
@@ -95,18 +96,13 @@ bool plainlyDifferent(const struct statx& one, const struct statx& other)
            one.stx_mtime.tv_nsec != other.stx_mtime.tv_nsec;
 }
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
-}
-
 // FNV-1a over the name with ASCII letters in lower case: a case change that touched a name left
 // behind keeps it known.
 std::uint32_t checkValue(std::string_view name)
 {
     std::uint32_t hash = 2166136261u;
     for (const char c : name) {
-        hash ^= static_cast<unsigned char>(lowerAscii(c));
+        hash ^= static_cast<unsigned char>(asciiLower(c));
         hash *= 16777619u;
     }
     return hash;
@@ -116,7 +112,7 @@ std::optional<std::uint32_t> hexValue(std::string_view digits)
 {
     std::uint32_t value = 0;
     for (const char c : digits) {
-        const char lower = lowerAscii(c);
+        const char lower = asciiLower(c);
         if (lower >= '0' && lower <= '9')
             value = value << 4 | static_cast<std::uint32_t>(lower - '0');
         else if (lower >= 'a' && lower <= 'f')
@@ -193,7 +189,7 @@ std::optional<std::string> oldNameInTemporaryName(std::string_view name)
     if (name.size() <= fixed || name.size() >= shortestCut || name[fixed - 1] != '-')
         return std::nullopt;
     for (std::size_t i = 0; i < temporaryPrefix.size(); ++i) {
-        if (lowerAscii(name[i]) != temporaryPrefix[i])
+        if (asciiLower(name[i]) != temporaryPrefix[i])
             return std::nullopt;
     }
     const std::string_view carried = name.substr(fixed);
