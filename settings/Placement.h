@@ -92,7 +92,7 @@ private:
     bool formGone_ = false; // the form's destruction has begun
     bool closing_ = false;  // a close query let the form close; the next restore ends it
     bool closeFailureReported_ = false; // a failed save of this close was reported
-    QRect defaultPlacement_; // the outer rectangle the form had at the first restore
+    QRect defaultPlacement_;            // the outer rectangle the form had at the first restore
     std::vector<StoredProperty> stored_;
     platform::NotifyEvent rememberedShow_;
     platform::CloseQueryEvent rememberedCloseQuery_;
