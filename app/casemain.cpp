@@ -1,18 +1,21 @@
 #include "casemain.h"
 
+#include "RunFailures.h"
 #include "RunName.h"
 #include "browse/FileSys.h"
+#include "browse/NameOrder.h"
 #include "components/LED.h"
 #include "components/TitleBar.h"
-#include "platform/window/Colors.h"
-#include "platform/window/ErrorBox.h"
-#include "platform/system/Executable.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/Gauge.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
-#include "platform/window/RadioButton.h"
+#include "platform/system/CurrentFolder.h"
+#include "platform/system/Executable.h"
 #include "platform/system/Rename.h"
+#include "platform/window/Colors.h"
+#include "platform/window/ErrorBox.h"
+#include "platform/window/RadioButton.h"
 #include "platform/window/TrayIcon.h"
 #include "settings/Placement.h"
 #include "settings/SettingsFileName.h"
@@ -22,6 +25,10 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
 
 using namespace platform;
 
@@ -75,6 +82,12 @@ GradientButton* stripButton(QWidget* parent, const QRect& bounds, const QString&
     return button;
 }
 
+// A slot that runs a handler as the controls run theirs: an error goes to the error box.
+std::function<void()> handledSlot(std::function<void()> handler)
+{
+    return [handler = std::move(handler)] { runHandled(handler); };
+}
+
 } // namespace
 
 std::string exeFolderOf(const std::string& executablePath)
@@ -99,6 +112,9 @@ TForm1::TForm1(QWidget* parent) : Form(parent)
 
     createStrip();
     createWorkPanel();
+    // The tree and the list have read the start folder; as the current directory it would keep
+    // its volume busy, and a viewer started later would inherit it.
+    setCurrentFolder("/");
     createComponents();
     bindEvents();
     finishLoading();
@@ -237,43 +253,33 @@ void TForm1::createComponents()
 
 void TForm1::bindEvents()
 {
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnShow = [this](QObject* s) { FormShow(s); };
-    OnHide = [this](QObject* s) { FormHide(s); };
-    OnActivate = [this](QObject* s) { FormActivate(s); };
-    OnDeactivate = [this](QObject* s) { FormDeactivate(s); };
-    OnResize = [this](QObject* s) { FormResize(s); };
-    OnClose = [this](QObject* s, CloseAction& a) { FormClose(s, a); };
+    OnCreate = std::bind_front(&TForm1::FormCreate, this);
+    OnShow = std::bind_front(&TForm1::FormShow, this);
+    OnHide = std::bind_front(&TForm1::FormHide, this);
+    OnActivate = std::bind_front(&TForm1::FormActivate, this);
+    OnDeactivate = std::bind_front(&TForm1::FormDeactivate, this);
+    OnResize = std::bind_front(&TForm1::FormResize, this);
+    OnClose = std::bind_front(&TForm1::FormClose, this);
 
     MouseEvents drag;
-    drag.OnMouseDown = [this](QObject* s, MouseButton b, ShiftState sh, int x, int y) {
-        FormMouseDown(s, b, sh, x, y);
-    };
-    drag.OnMouseMove = [this](QObject* s, ShiftState sh, int x, int y) {
-        FormMouseMove(s, sh, x, y);
-    };
-    mouse = drag;
-    GradPan1->mouse = drag;
-    b1->mouse = drag;
-    b2->mouse = drag;
-    title->mouse = drag;
-    mp1->mouse = drag;
-    tbar->mouse = drag;
+    drag.OnMouseDown = std::bind_front(&TForm1::FormMouseDown, this);
+    drag.OnMouseMove = std::bind_front(&TForm1::FormMouseMove, this);
+    for (MouseSurface* surface :
+         std::initializer_list<MouseSurface*>{this, GradPan1, b1, b2, title, mp1, tbar})
+        surface->mouse = drag;
 
-    atop->OnClick = [this](QObject* s) { atopClick(s); };
-    mbtn->OnMouseEnter = [this](QObject* s) { mbtnMouseEnter(s); };
-    mbtn->OnMouseLeave = [this](QObject* s) { mbtnMouseLeave(s); };
-    mbtn->OnClick = [this](QObject* s) { mbtnClick(s); };
-    xbtn->OnMouseEnter = [this](QObject* s) { xbtnMouseEnter(s); };
-    xbtn->OnMouseLeave = [this](QObject* s) { xbtnMouseLeave(s); };
-    xbtn->OnClick = [this](QObject* s) { ExitModule1Click(s); };
+    atop->OnClick = std::bind_front(&TForm1::atopClick, this);
+    mbtn->OnMouseEnter = std::bind_front(&TForm1::mbtnMouseEnter, this);
+    mbtn->OnMouseLeave = std::bind_front(&TForm1::mbtnMouseLeave, this);
+    mbtn->OnClick = std::bind_front(&TForm1::mbtnClick, this);
+    xbtn->OnMouseEnter = std::bind_front(&TForm1::xbtnMouseEnter, this);
+    xbtn->OnMouseLeave = std::bind_front(&TForm1::xbtnMouseLeave, this);
+    xbtn->OnClick = std::bind_front(&TForm1::ExitModule1Click, this);
+    tic->OnClick = std::bind_front(&TForm1::ticClick, this);
     connect(ExitModule1, &QAction::triggered, this,
-            [this] { runHandled([this] { ExitModule1Click(ExitModule1); }); });
-    tic->OnClick = [this](QObject* s, MouseButton b, ShiftState sh, int x, int y) {
-        ticClick(s, b, sh, x, y);
-    };
+            handledSlot(std::bind_front(&TForm1::ExitModule1Click, this, ExitModule1)));
     connect(Button1, &QPushButton::clicked, this,
-            [this] { runHandled([this] { Button1Click(Button1); }); });
+            handledSlot(std::bind_front(&TForm1::Button1Click, this, Button1)));
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
 }
@@ -403,22 +409,30 @@ void TForm1::FormClose(QObject*, CloseAction&)
     options->SaveSettings();
 }
 
+// Every path of the run is built afresh from the tree and the list at each step, not once
+// before the loop: a file is named by what the controls hold when the run comes to it, so its
+// trace line and its rename always agree with the window.
 void TForm1::Button1Click(QObject*)
 {
     // With no folder chosen there is nothing the names could be renamed in.
     if (!dlx->FolderPath())
         return;
     const std::size_t n = flx->Items().size();
+    RunFailures failures;
     prg->setMaxValue(static_cast<int>(n));
     for (std::size_t i = 0; i < n; ++i) {
         TraceClient->SendTraceMessage(*dlx->FolderPath() + "/" + flx->Items()[i]);
         const std::string& name = flx->Items()[i];
         const std::string newName = nameAfterRun(name, lower->isChecked());
-        renameWithoutReplacing(*dlx->FolderPath() + "/" + flx->Items()[i],
-                               *dlx->FolderPath() + "/" + newName);
+        const RenameResult result = renameWithoutReplacing(
+            *dlx->FolderPath() + "/" + flx->Items()[i], *dlx->FolderPath() + "/" + newName);
+        if (!result.succeeded())
+            failures.add(name, newName, result.error);
         prg->setProgress(static_cast<int>(i + 1));
     }
     flx->repaint();
     flx->ReloadFiles();
     prg->setProgress(0);
+    if (!failures.empty())
+        showErrorBox(browse::displayName(failures.summary()));
 }

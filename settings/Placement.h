@@ -5,6 +5,7 @@
 
 #include <QMetaProperty>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -14,9 +15,12 @@
 
 namespace platform {
 class Form;
-}
+struct FrameMargins;
+} // namespace platform
 
 namespace settings {
+
+class ProfileFile;
 
 enum TPlacementOption { fpState, fpPosition, fpActiveControl };
 using TPlacementOptions = std::set<TPlacementOption>;
@@ -40,9 +44,11 @@ public:
     // Takes the maximise icon away (or gives it back) at once.
     void setPreventResize(bool prevent);
 
-    // Reads the file and applies the placement and the stored properties.
+    // Reads the file once and applies the placement and the stored properties.
     void RestoreSettings();
-    // Writes every key; throws platform::Exception when the file cannot be written.
+    // Writes every key in one replacement of the file; throws platform::Exception when the
+    // file cannot be written. Within one close only the first failed save throws: the close
+    // reports it once, however many saves it makes.
     void SaveSettings();
 
     bool RestoredOnce() const { return restoredOnce_; }
@@ -62,18 +68,20 @@ private:
         std::string property; // as the entry spells it
     };
 
-    void restorePlacement();
+    void restorePlacement(const ProfileFile& file);
     // The entry's published Boolean property; invalid when the component or property is gone.
     static QMetaProperty booleanProperty(const StoredProperty& entry);
-    void restoreProperties();
-    void saveProperties();
+    void restoreProperties(const ProfileFile& file);
+    void writeSettings(ProfileFile& file) const;
+    void saveProperties(ProfileFile& file) const;
     void resolveStoredProps();
     void formShow(QObject* sender);
     void formCloseQuery(QObject* sender, bool& canClose);
     void formDestroy(QObject* sender);
-    std::string read(const std::string& key, const std::string& defaultValue) const;
-    int readInt(const std::string& key, int defaultValue) const;
-    void write(const std::string& key, const std::string& value) const;
+    std::string read(const ProfileFile& file, const std::string& key,
+                     const std::string& defaultValue) const;
+    int readInt(const ProfileFile& file, const std::string& key, int defaultValue) const;
+    void write(ProfileFile& file, const std::string& key, const std::string& value) const;
 
     platform::Form* form_;
     bool preventResize_ = false;
@@ -82,11 +90,18 @@ private:
     bool savingAtDestroy_ = false;
     bool tookOver_ = false;
     bool formGone_ = false; // the form's destruction has begun
+    bool closing_ = false;  // a close query let the form close; the next restore ends it
+    bool closeFailureReported_ = false; // a failed save of this close was reported
+    QRect defaultPlacement_;            // the outer rectangle the form had at the first restore
     std::vector<StoredProperty> stored_;
     platform::NotifyEvent rememberedShow_;
     platform::CloseQueryEvent rememberedCloseQuery_;
     platform::NotifyEvent rememberedDestroy_;
 };
+
+// Whether a stored outer rectangle gives a window that can be used: all of it on the desktop,
+// with room for a client area inside the frame.
+bool usablePlacement(const QRect& outer, const platform::FrameMargins& frame, const QRect& desktop);
 
 // The property of that name on the object's class: the exact spelling first, else one that
 // matches without regard to case, the most derived class's first. Invalid when there is none.

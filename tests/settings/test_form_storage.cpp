@@ -1,6 +1,6 @@
 #include "TempFolder.h"
-#include "platform/window/ErrorBox.h"
 #include "platform/system/Exception.h"
+#include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
 #include "settings/Placement.h"
@@ -122,7 +122,7 @@ protected:
     static void useScreen(int width, int height, int pixelsPerInch)
     {
         platform::setScreenMetricsProvider([=] {
-            return platform::ScreenMetrics{width, height, pixelsPerInch};
+            return platform::ScreenMetrics{width, height, pixelsPerInch, {0, 0, width, height}};
         });
     }
 
@@ -263,7 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"EmptySizedKeyFallsBack",
                       "NormPos(1024x768)=\r\nNormPos=5,6,344,266\r\n",
                       {5, 6, 339, 260}},
-        PlacementCase{"OtherCase", "NORMPOS=120,90,459,350\r\n", {120, 90, 339, 260}}),
+        PlacementCase{"OtherCase", "NORMPOS=120,90,459,350\r\n", {120, 90, 339, 260}},
+        // Rectangles that would hide the window or leave it no client area give the default.
+        PlacementCase{"NoClientArea", "NormPos=500,500,501,501\r\n", {0, 0, 339, 260}},
+        PlacementCase{"BeyondInt", "NormPos=0,0,99999999999,-5\r\n", {0, 0, 339, 260}},
+        PlacementCase{"LargerThanTheScreen", "NormPos=0,0,1032,770\r\n", {0, 0, 339, 260}},
+        PlacementCase{"PartlyOffTheScreen", "NormPos=900,100,1239,360\r\n", {0, 0, 339, 260}},
+        PlacementCase{"AboveTheScreen", "NormPos=100,-20,439,240\r\n", {0, 0, 339, 260}},
+        PlacementCase{"FillsTheScreen", "NormPos=0,0,1024,768\r\n", {0, 0, 1024, 768}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct PropertiesCase {
@@ -447,38 +454,67 @@ private:
     std::string reason_;
 };
 
-TEST_F(FormStorage, ReadOnlyFolderReportsTheErrorWritesNothingAndStillCloses)
+// The settings file on a small tmpfs of the test's own, holding the example file.
+class FormStorageOnTmpfs : public FormStorage {
+protected:
+    void SetUp() override
+    {
+        FormStorage::SetUp();
+        QDir().mkpath(QString::fromStdString(folder));
+        mount = std::make_unique<MountedFolder>(folder, "64k");
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->reason();
+        file = folder + "/lettrix2000.dat";
+        TempFolder::writeFile(file, exampleFile);
+    }
+    void TearDown() override
+    {
+        mount.reset();
+        FormStorage::TearDown();
+    }
+
+    const std::string folder = temp.path("tmpfs");
+    std::unique_ptr<MountedFolder> mount;
+};
+
+TEST_F(FormStorageOnTmpfs, ReadOnlyFolderReportsTheErrorWritesNothingAndStillCloses)
 {
-    const std::string folder = temp.path("ro");
-    QDir().mkpath(QString::fromStdString(folder));
-    MountedFolder mount(folder, "1m");
-    if (!mount.mounted())
-        GTEST_SKIP() << mount.reason();
-    file = folder + "/lettrix2000.dat";
-    TempFolder::writeFile(file, exampleFile);
-    ASSERT_TRUE(mount.makeReadOnly()) << std::strerror(errno);
+    ASSERT_TRUE(mount->makeReadOnly()) << std::strerror(errno);
 
     auto form = start();
     show(*form);
     form->move(300, 300);
-    EXPECT_TRUE(form->close()); // the close query and the close handler both report it
+    EXPECT_TRUE(form->close()); // the close query and the close handler both try
     EXPECT_FALSE(form->options->SavedSinceRestore());
     form.reset(); // nothing saved since the restore: the destruction tries once more
-    const std::string error = "Unable to write to " + file + ".";
-    EXPECT_EQ(errors, (std::vector<std::string>{error, error, error}));
+    // One close, one box.
+    EXPECT_EQ(errors, (std::vector<std::string>{"Unable to write to " + file + "."}));
     EXPECT_EQ(fileText(), exampleFile);
 }
 
-TEST_F(FormStorage, FullDiskLeavesTheOldFileWhole)
+TEST_F(FormStorage, EveryCloseReportsItsFailedSaveOnceAndASaveOutsideACloseThrows)
 {
-    const std::string folder = temp.path("full");
-    QDir().mkpath(QString::fromStdString(folder));
-    MountedFolder mount(folder, "64k");
-    if (!mount.mounted())
-        GTEST_SKIP() << mount.reason();
-    file = folder + "/lettrix2000.dat";
-    TempFolder::writeFile(file, exampleFile);
-    mount.fill();
+    TempFolder::writeFile(temp.path("plain"), "not a folder");
+    file = temp.path("plain/lettrix2000.dat");
+    const std::string error = "Unable to write to " + file + ".";
+    auto form = start();
+    for (const std::size_t closes : {1u, 2u}) {
+        show(*form); // the restore before the show ends the close before it
+        EXPECT_TRUE(form->close());
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(errors, std::vector<std::string>(closes, error));
+    }
+    form.reset(); // still in the second close
+    EXPECT_EQ(errors.size(), 2u);
+
+    form = start();
+    EXPECT_THROW(form->options->SaveSettings(), platform::Exception);
+    EXPECT_THROW(form->options->SaveSettings(), platform::Exception);
+}
+
+TEST_F(FormStorageOnTmpfs, FullDiskLeavesTheOldFileWhole)
+{
+    mount->fill();
 
     auto form = start();
     form->move(300, 300);
