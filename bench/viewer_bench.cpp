@@ -1,6 +1,7 @@
 // What a trace line costs its sender with the viewer listening, in window mode and in print
 // mode, against the floor: a server that answers each record at once. Each contender gets the
 // same sender: connect, send a 300-byte record, wait for the one-byte answer, close, N times.
+// Beside them, the same round trip with both ends in plain Python (round_trip.py).
 // Print mode's output is checked afterwards: every line there, in order, times never going back.
 // Then the window's memory: the viewer's resident size before and after M more lines.
 //
@@ -114,6 +115,22 @@ void stop(pid_t pid)
     waitpid(pid, nullptr, 0);
 }
 
+// Microseconds per line of round_trip.py: sender and server in Python.
+double pythonRoundTrip(const std::string& socketPath, long count, const std::string& output)
+{
+    const auto pid =
+        platform::spawnProgram({"/bin/sh", "-c", "exec python3 \"$0\" \"$1\" $2 >\"$3\"",
+                                PYTHON_ROUND_TRIP, socketPath, std::to_string(count), output});
+    int status = 0;
+    if (!pid || waitpid(*pid, &status, 0) != *pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        throw std::runtime_error("round_trip.py failed");
+    std::ifstream in(output);
+    std::string text;
+    if (!std::getline(in, text))
+        throw std::runtime_error("round_trip.py printed nothing");
+    return std::stod(text);
+}
+
 pid_t startViewer(const std::string& viewer, const std::string& output)
 {
     const auto pid = output.empty()
@@ -222,7 +239,7 @@ try {
     const std::string socketPath = trace::mainSocketPath(folder);
     const std::string output = root + "/printed.txt";
 
-    std::vector<double> floor, print, shown;
+    std::vector<double> floor, python, print, shown;
     // Rounds go through the contenders in turn, so that the machine's load falls on all alike.
     for (long round = 0; round < rounds; ++round) {
         const pid_t server = startFloorServer(socketPath);
@@ -230,6 +247,8 @@ try {
         floor.push_back(sendLines(socketPath, 0, lines));
         stop(server);
         std::filesystem::remove(socketPath);
+
+        python.push_back(pythonRoundTrip(socketPath, lines, output));
 
         const pid_t printer = startViewer(TRACE_VIEWER_PATH, output);
         waitForSocket(socketPath, printer);
@@ -254,6 +273,7 @@ try {
                     median(figures) / floorMedian);
     };
     row("floor: a server that answers at once", floor);
+    row("round_trip.py: both ends in Python", python);
     row("trace-viewer --print, output to a file", print);
     if (window)
         row("trace-viewer, window shown", shown);
