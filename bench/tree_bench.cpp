@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <spawn.h>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -199,8 +200,11 @@ Figures runChild(const std::string& folder, const std::string& dataDirs, int key
         throw std::runtime_error("the child failed: " + text);
     long long shownAt = 0;
     Figures figures;
-    if (std::sscanf(text.c_str(), "shown %lld\nkeys %lf %lf", &shownAt, &figures.keyMedian,
-                    &figures.keyMax) != 3)
+    std::istringstream said(text);
+    std::string shownWord;
+    std::string keysWord;
+    said >> shownWord >> shownAt >> keysWord >> figures.keyMedian >> figures.keyMax;
+    if (!said || shownWord != "shown" || keysWord != "keys")
         throw std::runtime_error("the child said: " + text);
     figures.shown =
         std::chrono::duration<double>(Clock::duration(shownAt) - start.time_since_epoch()).count();
