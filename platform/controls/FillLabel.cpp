@@ -1,7 +1,9 @@
 #include "FillLabel.h"
 
+#include "platform/controls/AccessibleControls.h"
 #include "platform/window/ErrorBox.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMouseEvent>
@@ -11,6 +13,7 @@ namespace platform {
 
 FillLabel::FillLabel(QWidget* parent) : QWidget(parent)
 {
+    installAccessibleControls();
     // Whatever lies behind the label shows between its letters.
     setAutoFillBackground(false);
 }
@@ -19,6 +22,8 @@ void FillLabel::setCaption(const QString& caption)
 {
     caption_ = caption;
     update();
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
 }
 
 void FillLabel::setAngle(int degrees)

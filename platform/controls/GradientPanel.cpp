@@ -1,9 +1,12 @@
 #include "GradientPanel.h"
 
+#include "platform/controls/AccessibleControls.h"
+#include "platform/controls/FocusFrame.h"
+#include "platform/controls/Frame.h"
 #include "platform/window/Colors.h"
 #include "platform/window/ErrorBox.h"
-#include "platform/controls/Frame.h"
 
+#include <QFocusEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,6 +15,7 @@ namespace platform {
 GradientPanel::GradientPanel(QWidget* parent)
     : QWidget(parent), color_(clBtnFace()), fontColor_(clWindowText())
 {
+    installAccessibleControls();
 }
 
 void GradientPanel::setCaption(const QString& caption)
@@ -71,6 +75,17 @@ void GradientPanel::paintEvent(QPaintEvent*)
         painter.setFont(font());
         painter.drawText(rect().adjusted(inset, inset, -inset, -inset), int(alignment_), caption_);
     }
+    if (keyboardFocus_ && hasFocus())
+        paintFocusFrame(painter, rect().adjusted(2, 2, -2, -2));
+}
+
+void GradientPanel::focusInEvent(QFocusEvent* event)
+{
+    // Focus given back with the window keeps the frame as it was; any other way decides anew.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        keyboardFocus_ =
+            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QWidget::focusInEvent(event);
 }
 
 void GradientPanel::mousePressEvent(QMouseEvent* event)

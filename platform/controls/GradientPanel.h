@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/window/Events.h"
 #include "platform/controls/Gradient.h"
+#include "platform/window/Events.h"
 
 #include <QWidget>
 
@@ -16,6 +16,8 @@ enum class BevelMode { bmCustom, bmStandard };
 
 // A container whose background is plain or a banded colour gradient, with an optional lowered
 // frame and a caption. The frame is drawn over the background, which fills the whole panel.
+// A panel that takes the focus shows a dotted focus frame inside its border while it holds a
+// focus that the Tab key brought; the focus it gets as its window opens shows nothing.
 class GradientPanel : public QWidget {
     Q_OBJECT
 public:
@@ -52,6 +54,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     int bevelWidth() const { return bevel_ == BevelMode::bmStandard ? 1 : 0; }
@@ -63,6 +66,7 @@ private:
     QColor color_;
     BevelMode bevel_ = BevelMode::bmCustom;
     QColor fontColor_;
+    bool keyboardFocus_ = false; // the focus came by Tab or Backtab
 };
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "platform/window/Accessible.h"
 #include "platform/window/Component.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/X11.h"
@@ -49,6 +50,7 @@ FrameMargins frameMarginsFor(std::uint32_t style, int captionHeight)
 
 Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), style_(initialWindowStyle(borderStyle_))
 {
+    installAccessibleWindows();
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
