@@ -95,7 +95,7 @@ QImage TLEDBitmap::cellOn(const QRect& cell, const QColor& background) const
     return image;
 }
 
-TLED::TLED(QWidget* parent) : QWidget(parent)
+TLED::TLED(QWidget* parent) : MouseSurface(parent)
 {
     installAccessibleLamps();
     if (!LEDBitmap)
@@ -232,7 +232,7 @@ void TLED::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         clicked_ = true;
-    platform::runHandled([&] { platform::dispatchMouse(mouse, this, *event); });
+    MouseSurface::mousePressEvent(event);
 }
 
 void TLED::mouseDoubleClickEvent(QMouseEvent* event)
@@ -245,11 +245,6 @@ void TLED::mouseDoubleClickEvent(QMouseEvent* event)
         platform::runHandled([this] { OnDblClick(this); });
 }
 
-void TLED::mouseMoveEvent(QMouseEvent* event)
-{
-    platform::runHandled([&] { platform::dispatchMouse(mouse, this, *event); });
-}
-
 void TLED::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && clicked_) {
@@ -257,7 +252,7 @@ void TLED::mouseReleaseEvent(QMouseEvent* event)
         if (rect().contains(event->position().toPoint()) && OnClick)
             platform::runHandled([this] { OnClick(this); });
     }
-    platform::runHandled([&] { platform::dispatchMouse(mouse, this, *event); });
+    MouseSurface::mouseReleaseEvent(event);
 }
 
 void TLED::click()

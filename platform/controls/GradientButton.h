@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window/Events.h"
+#include "platform/window/MouseSurface.h"
 
 #include <QWidget>
 
@@ -18,7 +18,7 @@ enum class ButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom }
 // raises no events of its own; Qt hands its mouse input to the parent. The button is a tab
 // stop: while it has the focus a dotted frame shows inside its face, and Space or Enter
 // clicks it.
-class GradientButton : public QWidget {
+class GradientButton : public MouseSurface {
     Q_OBJECT
 public:
     explicit GradientButton(QWidget* parent = nullptr);
@@ -26,7 +26,6 @@ public:
     NotifyEvent OnMouseEnter;
     NotifyEvent OnMouseLeave;
     NotifyEvent OnClick; // a left press and release on the button
-    MouseEvents mouse;
 
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);

@@ -4,16 +4,14 @@
 #include "platform/controls/FocusFrame.h"
 #include "platform/controls/Frame.h"
 #include "platform/window/Colors.h"
-#include "platform/window/ErrorBox.h"
 
 #include <QFocusEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace platform {
 
 GradientPanel::GradientPanel(QWidget* parent)
-    : QWidget(parent), color_(clBtnFace()), fontColor_(clWindowText())
+    : MouseSurface(parent), color_(clBtnFace()), fontColor_(clWindowText())
 {
     installAccessibleControls();
 }
@@ -86,21 +84,6 @@ void GradientPanel::focusInEvent(QFocusEvent* event)
         keyboardFocus_ =
             event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
     QWidget::focusInEvent(event);
-}
-
-void GradientPanel::mousePressEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
-}
-
-void GradientPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
-}
-
-void GradientPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
 }
 
 } // namespace platform

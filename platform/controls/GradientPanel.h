@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/controls/Gradient.h"
-#include "platform/window/Events.h"
+#include "platform/window/MouseSurface.h"
 
 #include <QWidget>
 
@@ -18,12 +18,10 @@ enum class BevelMode { bmCustom, bmStandard };
 // frame and a caption. The frame is drawn over the background, which fills the whole panel.
 // A panel that takes the focus shows a dotted focus frame inside its border while it holds a
 // focus that the Tab key brought; the focus it gets as its window opens shows nothing.
-class GradientPanel : public QWidget {
+class GradientPanel : public MouseSurface {
     Q_OBJECT
 public:
     explicit GradientPanel(QWidget* parent = nullptr);
-
-    MouseEvents mouse;
 
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
@@ -51,9 +49,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
 
 private:
