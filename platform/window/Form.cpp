@@ -215,6 +215,11 @@ void Form::bringToFront()
         return;
     raise();
     activateWindow();
+    // A form hidden while it had the focus stays Qt's focus window, so the focus that the window
+    // system gives back changes nothing there: the form would stay inactive and its focused
+    // control unmarked. It is made the active window again here.
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
 }
 
 void Form::repaintNow()

@@ -2,6 +2,10 @@
 #include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -57,4 +61,20 @@ TEST(Form, ResizeHandlerRunsAtOnceForAHiddenWindowButNotWhileLoading)
     form.setClientHeight(252);
     EXPECT_EQ(resizes, 2);
     EXPECT_EQ(form.ClientWidth(), 331);
+}
+
+TEST(Form, BroughtToFrontAfterHidingItIsActiveWithItsFocusedControlFocusedAgain)
+{
+    Form form;
+    auto* button = new QPushButton(QStringLiteral("_"), &form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    button->setFocus(Qt::TabFocusReason);
+    form.hide();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    form.show();
+    form.bringToFront();
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+    EXPECT_TRUE(button->hasFocus());
 }
