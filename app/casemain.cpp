@@ -436,5 +436,4 @@ void TForm1::Button1Click(QObject*)
     flx->repaint();
     flx->ReloadFiles();
     prg->setProgress(0);
-    prg->setAccessibleName(QStringLiteral("Progress"));
 }

@@ -41,9 +41,12 @@ std::pair<int, int> changedColumns(const QImage& a, const QImage& b)
 TEST(LEDCaption, ReadsWithoutTheMnemonicMarks)
 {
     const std::vector<std::pair<QString, QString>> rows = {
-        {"Always On Top", "Always On Top"}, {"Always &On Top", "Always On Top"},
-        {"Salt && Pepper", "Salt & Pepper"}, {"&&&Top", "&Top"},
-        {"End&", "End"},                     {"", ""},
+        {"Always On Top", "Always On Top"},
+        {"Always &On Top", "Always On Top"},
+        {"Salt && Pepper", "Salt & Pepper"},
+        {"&&&Top", "&Top"},
+        {"End&", "End"},
+        {"", ""},
     };
     for (const auto& [caption, reading] : rows)
         EXPECT_EQ(captionWithoutMnemonic(caption), reading) << caption.toStdString();
