@@ -117,6 +117,41 @@ class Program:
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
+class ExfatCard:
+    """An exFAT image on a loop device, mounted through FUSE as a card would be."""
+
+    TOOLS = ("mkfs.exfat", "losetup", "mount.exfat-fuse", "umount")
+
+    @staticmethod
+    def unavailable_reason():
+        if os.geteuid() != 0:
+            return "needs root to attach a loop device and mount"
+        missing = [tool for tool in ExfatCard.TOOLS if not shutil.which(tool)]
+        return f"{', '.join(missing)} not installed" if missing else ""
+
+    def __init__(self, folder, megabytes=32):
+        self.image = os.path.join(folder, "card.img")
+        self.root = os.path.join(folder, "card")
+        self.device = None
+        with open(self.image, "wb") as f:
+            f.truncate(megabytes << 20)
+        run("mkfs.exfat", self.image)
+        self.device = run("losetup", "-f", "--show", self.image).strip()
+        os.mkdir(self.root)
+        run("mount.exfat-fuse", self.device, self.root)
+
+    def unmount(self):
+        """umount as a user would type it; its exit status and what it said."""
+        done = subprocess.run(["umount", self.root], capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+    def remove(self):
+        if os.path.ismount(self.root):
+            run("umount", "--lazy", self.root, check=False)
+        if self.device:
+            run("losetup", "-d", self.device, check=False)
+
+
 def frame_extents(window):
     """Left, right, top and bottom of the window manager's frame around the client."""
     out = wait_for(lambda: "=" in prop(window, "_NET_FRAME_EXTENTS") and prop(window, "_NET_FRAME_EXTENTS"),
