@@ -92,10 +92,10 @@ class Program:
     def settings_file(self):
         return os.path.join(self.folder, "lettrix2000.dat")
 
-    def start(self, env=None):
+    def start(self, env=None, args=()):
         full_env = dict(os.environ)
         full_env.update(env or {})
-        self.process = subprocess.Popen([self.exe], cwd=self.workdir, env=full_env)
+        self.process = subprocess.Popen([self.exe, *args], cwd=self.workdir, env=full_env)
         self.window = wait_for(lambda: (find_windows("Lettrix! 2000 ") or [None])[0],
                                what="the main window")
         # Managed: listed by the window manager, framed, and at rest where it was put.
@@ -236,6 +236,13 @@ def tray_icon(title="lettrix2000"):
 
 def in_taskbar(window):
     return window in taskbar_clients() and "_NET_WM_STATE_SKIP_TASKBAR" not in net_wm_state(window)
+
+
+def frame_origin(window):
+    """Where the window manager's frame around the client starts."""
+    x, y, _, _ = window_geometry(window)
+    left, _, top, _ = frame_extents(window)
+    return x - left, y - top
 
 
 def read_settings(path):

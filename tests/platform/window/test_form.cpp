@@ -78,3 +78,24 @@ TEST(Form, BroughtToFrontAfterHidingItIsActiveWithItsFocusedControlFocusedAgain)
     EXPECT_EQ(QApplication::activeWindow(), &form);
     EXPECT_TRUE(button->hasFocus());
 }
+
+TEST(Form, WithoutMaximiseTheWindowTurnsDownMaximisedAndFullScreen)
+{
+    for (const Qt::WindowState asked : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        for (const bool allowed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "state " << asked << ", allowed " << allowed);
+            Form form;
+            form.setMaximizeAllowed(allowed);
+            form.resize(331, 252);
+            form.move(120, 90);
+            form.show();
+            const WindowPlacement normal = form.placement();
+            form.setWindowState(asked);
+            QApplication::processEvents();
+            EXPECT_EQ(form.windowState() == asked, allowed);
+            EXPECT_EQ(form.size() == QSize(331, 252), !allowed);
+            // Whatever state the window is in, its placement is the normal rectangle.
+            EXPECT_EQ(form.placement().normalRect, normal.normalRect);
+        }
+    }
+}
