@@ -88,8 +88,8 @@ TEST_F(ShownWindow, AssistiveToolsSeeEveryControlByRoleAndName)
 TEST_F(ShownWindow, TabGoesThroughTheDesignedStopsThenTheLampAndTheStripButtons)
 {
     ASSERT_EQ(QApplication::focusWidget(), window->GradPan1) << "the window's first focus";
-    // The radio buttons are one stop, as Qt makes every group of them.
-    const std::vector<QWidget*> stops = {window->upper, window->Button1, window->dlx,
+    // The radio buttons are one stop, the checked one.
+    const std::vector<QWidget*> stops = {window->lower, window->Button1, window->dlx,
                                          window->flx,   window->atop,    window->mbtn,
                                          window->xbtn,  window->GradPan1};
     for (QWidget* stop : stops) {

@@ -15,8 +15,9 @@ EXE, VIEWER, SHOTS = sys.argv[1:4]
 
 NAMES = ["README.TXT", "apple.txt", "Mixed Case.Doc"]
 
-# What Tab visits after the strip, the window's first focus; the radio buttons are one stop.
-TAB_STOPS = [("radio button", "UPPERCASE"), ("push button", "Lettrix!"), ("tree", "Folders"),
+# What Tab visits after the strip, the window's first focus; the radio buttons are one stop,
+# the checked one.
+TAB_STOPS = [("radio button", "lowercase"), ("push button", "Lettrix!"), ("tree", "Folders"),
              ("list", "Files"), ("check box", "Always On Top"), ("push button", "Hide to tray"),
              ("push button", "Close"), ("panel", "Brand strip")]
 
@@ -111,6 +112,13 @@ class Accessibility(unittest.TestCase):
         d.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in d.net_wm_state(self.window),
                    what="not above")
         d.wait_for(lambda: pyatspi.STATE_CHECKED not in states(lamp), what="the box cleared")
+
+    def test_2b_pressing_hide_to_tray_hides_the_window_until_the_tray_icon_is_clicked(self):
+        perform(self.find("push button", "Hide to tray"), "Press")
+        d.wait_for(lambda: not d.find_windows("Lettrix! 2000 "), what="the window to hide")
+        d.click_at(*d.wait_for(d.tray_icon, timeout=20, what="the tray icon"))
+        type(self).window = d.wait_for(lambda: (d.find_windows("Lettrix! 2000 ") or [None])[0],
+                                       what="the window back")
 
     def test_3_pressing_lettrix_renames_the_files(self):
         perform(self.find("push button", "Lettrix!"), "Press")
