@@ -29,8 +29,7 @@ std::set<std::pair<int, int>> pixelsOf(const QRect& rect)
 }
 
 // A shown, active window holding one control, so that the control can hold the focus.
-template <class Control>
-struct Shown {
+template <class Control> struct Shown {
     Shown()
     {
         window.resize(60, 60);
@@ -73,8 +72,8 @@ TEST(FocusFrame, EveryOtherEdgePixelOnceFromTheTopLeftCorner)
         {QRect(0, 0, 4, 4), {{0, 0}, {2, 0}, {1, 3}, {3, 3}, {0, 2}, {3, 1}}},
     };
     for (const auto& [rect, expected] : rows)
-        EXPECT_EQ(pixelsOf(rect), expected) << rect.x() << "," << rect.y() << " " << rect.width()
-                                            << "x" << rect.height();
+        EXPECT_EQ(pixelsOf(rect), expected)
+            << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
 }
 
 TEST(FocusFrame, InvertsThePixelsItCovers)
