@@ -40,7 +40,8 @@ public:
     // gone gives its nearest existing ancestor, one below a hidden folder keeps the selection.
     void selectFolder(const std::string& path);
 
-    // Drawn around the selected caption while the tree has no focus.
+    // Drawn around the selected caption while the tree has no focus; with the focus, the
+    // caption has a dotted focus frame instead.
     const QPen& selectionPen() const { return selectionPen_; }
 
     // Scrolls sideways as far as needed to show the row's icon and the start of its caption.
