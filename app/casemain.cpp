@@ -2,17 +2,20 @@
 
 #include "RunName.h"
 #include "browse/FileSys.h"
+#include "browse/FolderPaths.h"
 #include "components/LED.h"
 #include "components/TitleBar.h"
-#include "platform/window/Colors.h"
-#include "platform/window/ErrorBox.h"
-#include "platform/system/Executable.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/Gauge.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
-#include "platform/window/RadioButton.h"
+#include "platform/system/Executable.h"
 #include "platform/system/Rename.h"
+#include "platform/window/Colors.h"
+#include "platform/window/ErrorBox.h"
+#include "platform/window/EventPoller.h"
+#include "platform/window/InputBlocker.h"
+#include "platform/window/RadioButton.h"
 #include "platform/window/TrayIcon.h"
 #include "settings/Placement.h"
 #include "settings/SettingsFileName.h"
@@ -22,6 +25,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 using namespace platform;
 
@@ -398,25 +402,62 @@ void TForm1::FormResize(QObject*)
     atop->move(atop->x(), mp1->height() - atop->height() - 1);
 }
 
-void TForm1::FormClose(QObject*, CloseAction&)
+void TForm1::FormClose(QObject*, CloseAction& Action)
 {
+    if (running_) {
+        closeAfterRun_ = true;
+        Action = CloseAction::caNone;
+        return;
+    }
     options->SaveSettings();
 }
+
+// While a run goes on the window stays alive, but what would change the run takes no input,
+// and the tree leaves the folder and the list as they are. A close asked for meanwhile is
+// carried out once the run has ended, also where it ended in an error.
+class TForm1::RunScope {
+public:
+    explicit RunScope(TForm1& form)
+        : form_(form), blocker_({form.Button1, form.upper, form.lower, form.dlx, form.flx})
+    {
+        form_.running_ = true;
+        form_.dlx->holdForRun();
+    }
+    ~RunScope()
+    {
+        form_.dlx->releaseAfterRun();
+        form_.running_ = false;
+        if (std::exchange(form_.closeAfterRun_, false))
+            QTimer::singleShot(0, &form_, &QWidget::close);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    TForm1& form_;
+    InputBlocker blocker_;
+};
 
 void TForm1::Button1Click(QObject*)
 {
     // With no folder chosen there is nothing the names could be renamed in.
     if (!dlx->FolderPath())
         return;
-    const std::size_t n = flx->Items().size();
+    const RunScope run(*this);
+    const std::string folder = *dlx->FolderPath();
+    const std::vector<std::string>& names = flx->Items();
+    const bool lowerCase = lower->isChecked();
+    const std::size_t n = names.size();
     prg->setMaxValue(static_cast<int>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        TraceClient->SendTraceMessage(*dlx->FolderPath() + "/" + flx->Items()[i]);
-        const std::string& name = flx->Items()[i];
-        const std::string newName = nameAfterRun(name, lower->isChecked());
-        renameWithoutReplacing(*dlx->FolderPath() + "/" + flx->Items()[i],
-                               *dlx->FolderPath() + "/" + newName);
-        prg->setProgress(static_cast<int>(i + 1));
+    {
+        FolderRenamer renamer(browse::enterablePath(folder));
+        EventPoller events;
+        for (std::size_t i = 0; i < n && !closeAfterRun_; ++i) {
+            TraceClient->SendTraceMessage(folder + "/" + names[i]);
+            renamer.rename(names[i], nameAfterRun(names[i], lowerCase));
+            prg->setProgress(static_cast<int>(i + 1));
+            events.poll();
+        }
     }
     flx->repaint();
     flx->ReloadFiles();
