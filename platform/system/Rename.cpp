@@ -63,6 +63,17 @@ std::string temporaryPath(std::string_view folder, std::string_view oldName)
     return std::string(folder) + name;
 }
 
+char lowerAscii(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
+}
+
+bool equalIgnoringAsciiCase(std::string_view one, std::string_view other)
+{
+    return std::equal(one.begin(), one.end(), other.begin(), other.end(),
+                      [](char a, char b) { return lowerAscii(a) == lowerAscii(b); });
+}
+
 } // namespace
 
 FolderRenamer::FolderRenamer(const std::string& folderPath)
@@ -143,6 +154,19 @@ int FolderRenamer::differentFileAt(const std::string& oldPath, const std::string
     return plainlyDifferent(oldStatus, newStatus) ? EEXIST : 0;
 }
 
+// Where the volume ignores case and the new name differs from the old in ASCII letter case only,
+// the new name was the file's own, and it is free now that the file is aside: only a file made
+// at that moment could take it, and a look just before the move would not keep that one from
+// being replaced either. The look is left out there; anywhere else it is made.
+int FolderRenamer::moveIntoFreedName(const std::string& temporary, const std::string& oldPath,
+                                     const std::string& newPath)
+{
+    if (ignoresCase_ && firstMove_ == NoReplaceMove::CheckThenRename &&
+        equalIgnoringAsciiCase(oldPath, newPath))
+        return ::renameat(folder_, temporary.c_str(), folder_, newPath.c_str()) == 0 ? 0 : errno;
+    return moveWithoutReplacing(temporary, newPath);
+}
+
 // The new name may be the old file itself on a volume that ignores case, where some drivers
 // even take a plain case-only rename for no change at all. Moving the file aside frees the new
 // name in that case only: if it is still taken afterwards, a different file bears it.
@@ -168,7 +192,7 @@ int FolderRenamer::renameThroughTemporaryName(const std::string& oldPath,
     if (const auto& hook = renameTestSeams().afterMovedAside)
         hook(temporary);
 
-    error = moveWithoutReplacing(temporary, newPath);
+    error = moveIntoFreedName(temporary, oldPath, newPath);
     // Should the way back be barred too, the file stays under its temporary name.
     if (error)
         moveWithoutReplacing(temporary, oldPath);
@@ -207,11 +231,6 @@ namespace {
 bool isHexDigit(char c)
 {
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
-
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
 }
 
 } // namespace

@@ -46,6 +46,8 @@ private:
     int moveWithFlag(const std::string& from, const std::string& to);
     int moveWithoutReplacing(const std::string& from, const std::string& to);
     int differentFileAt(const std::string& oldPath, const std::string& newPath);
+    int moveIntoFreedName(const std::string& temporary, const std::string& oldPath,
+                          const std::string& newPath);
     int renameThroughTemporaryName(const std::string& oldPath, const std::string& newPath);
 
     FileDescriptor opened_;
