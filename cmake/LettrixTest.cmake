@@ -40,9 +40,14 @@ endfunction()
 #   Drives the real program with xdotool on its own X server with a window manager and tray.
 function(lettrix_desktop_test)
   cmake_parse_arguments(T "" "NAME;SCRIPT" "" ${ARGN})
-  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  # The system's interpreter, which the Debian packages of the suite (python3-xlib) serve.
+  find_program(LETTRIX_DESKTOP_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
+  if(NOT LETTRIX_DESKTOP_PYTHON)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    set(LETTRIX_DESKTOP_PYTHON ${Python3_EXECUTABLE})
+  endif()
   add_test(NAME ${T_NAME}
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/with-desktop ${Python3_EXECUTABLE}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/with-desktop ${LETTRIX_DESKTOP_PYTHON}
                    ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} $<TARGET_FILE:lettrix2000>
                    $<TARGET_FILE:trace-viewer> ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
   set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/desktop"
