@@ -14,6 +14,7 @@
 // environment points to, and the records per second are reported.
 
 #include "BenchFolder.h"
+#include "ProcessMemory.h"
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
 #include "browse/FileListing.h"
@@ -234,6 +235,7 @@ struct ProgramFigures {
     double click = 0;  // Button1Click
     double settle = 0; // the event loop after the click (the list's layout, the tree's news)
     double reload = 0; // one more ReloadFiles, for the share the click spends on it
+    double peakMb = 0; // memory above the idle window at the peak of the list and the run
 };
 
 // What a user does: select the folder, let the window show it, press the button.
@@ -241,6 +243,8 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
                           std::size_t files)
 {
     ProgramFigures figures;
+    const long idleKb = statusKilobytes("VmRSS");
+    resetPeak();
     auto start = Clock::now();
     form.dlx->selectFolder(folder);
     settle();
@@ -251,6 +255,7 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
     start = Clock::now();
     form.Button1Click(nullptr);
     figures.click = secondsSince(start);
+    figures.peakMb = static_cast<double>(statusKilobytes("VmHWM") - idleKb) / 1024;
 
     start = Clock::now();
     settle();
@@ -382,10 +387,11 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
     std::printf(
         "  the program apart from the click: list reading %.3f s (%.2f us/file); "
         "ReloadFiles alone %.3f s (%.2f us/file, inside the click); event loop after "
-        "the click %.3f s\n",
+        "the click %.3f s; memory above the idle window at the peak of the list and the click "
+        "%.1f MiB\n",
         programMedian(&ProgramFigures::list), programMedian(&ProgramFigures::list) * perFile,
         programMedian(&ProgramFigures::reload), programMedian(&ProgramFigures::reload) * perFile,
-        programMedian(&ProgramFigures::settle));
+        programMedian(&ProgramFigures::settle), programMedian(&ProgramFigures::peakMb));
     if (options.viewer) {
         std::printf("  with the viewer: %.0f records/s over the click\n",
                     static_cast<double>(files) / programMedian(&ProgramFigures::click));
