@@ -1,5 +1,6 @@
 #include "Rename.h"
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/RenameTestSeams.h"
 
 #include <algorithm>
@@ -241,7 +242,7 @@ std::optional<std::string> oldNameInTemporaryName(std::string_view name)
     if (name.size() <= fixed)
         return std::nullopt;
     for (std::size_t i = 0; i < temporaryPrefix.size(); ++i) {
-        if (lowerAscii(name[i]) != temporaryPrefix[i])
+        if (asciiLower(name[i]) != temporaryPrefix[i])
             return std::nullopt;
     }
     for (std::size_t i = temporaryPrefix.size(); i < fixed - 1; ++i) {

@@ -1,6 +1,6 @@
 #include "TempFolder.h"
-#include "platform/window/ErrorBox.h"
 #include "platform/system/Exception.h"
+#include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
 #include "settings/Placement.h"
@@ -447,38 +447,67 @@ private:
     std::string reason_;
 };
 
-TEST_F(FormStorage, ReadOnlyFolderReportsTheErrorWritesNothingAndStillCloses)
+// The settings file on a small tmpfs of the test's own, holding the example file.
+class FormStorageOnTmpfs : public FormStorage {
+protected:
+    void SetUp() override
+    {
+        FormStorage::SetUp();
+        QDir().mkpath(QString::fromStdString(folder));
+        mount = std::make_unique<MountedFolder>(folder, "64k");
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->reason();
+        file = folder + "/lettrix2000.dat";
+        TempFolder::writeFile(file, exampleFile);
+    }
+    void TearDown() override
+    {
+        mount.reset();
+        FormStorage::TearDown();
+    }
+
+    const std::string folder = temp.path("tmpfs");
+    std::unique_ptr<MountedFolder> mount;
+};
+
+TEST_F(FormStorageOnTmpfs, ReadOnlyFolderReportsTheErrorWritesNothingAndStillCloses)
 {
-    const std::string folder = temp.path("ro");
-    QDir().mkpath(QString::fromStdString(folder));
-    MountedFolder mount(folder, "1m");
-    if (!mount.mounted())
-        GTEST_SKIP() << mount.reason();
-    file = folder + "/lettrix2000.dat";
-    TempFolder::writeFile(file, exampleFile);
-    ASSERT_TRUE(mount.makeReadOnly()) << std::strerror(errno);
+    ASSERT_TRUE(mount->makeReadOnly()) << std::strerror(errno);
 
     auto form = start();
     show(*form);
     form->move(300, 300);
-    EXPECT_TRUE(form->close()); // the close query and the close handler both report it
+    EXPECT_TRUE(form->close()); // the close query and the close handler both try
     EXPECT_FALSE(form->options->SavedSinceRestore());
     form.reset(); // nothing saved since the restore: the destruction tries once more
-    const std::string error = "Unable to write to " + file + ".";
-    EXPECT_EQ(errors, (std::vector<std::string>{error, error, error}));
+    // One close, one box.
+    EXPECT_EQ(errors, (std::vector<std::string>{"Unable to write to " + file + "."}));
     EXPECT_EQ(fileText(), exampleFile);
 }
 
-TEST_F(FormStorage, FullDiskLeavesTheOldFileWhole)
+TEST_F(FormStorage, EveryCloseReportsItsFailedSaveOnceAndASaveOutsideACloseThrows)
 {
-    const std::string folder = temp.path("full");
-    QDir().mkpath(QString::fromStdString(folder));
-    MountedFolder mount(folder, "64k");
-    if (!mount.mounted())
-        GTEST_SKIP() << mount.reason();
-    file = folder + "/lettrix2000.dat";
-    TempFolder::writeFile(file, exampleFile);
-    mount.fill();
+    TempFolder::writeFile(temp.path("plain"), "not a folder");
+    file = temp.path("plain/lettrix2000.dat");
+    const std::string error = "Unable to write to " + file + ".";
+    auto form = start();
+    for (const std::size_t closes : {1u, 2u}) {
+        show(*form); // the restore before the show ends the close before it
+        EXPECT_TRUE(form->close());
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(errors, std::vector<std::string>(closes, error));
+    }
+    form.reset(); // still in the second close
+    EXPECT_EQ(errors.size(), 2u);
+
+    form = start();
+    EXPECT_THROW(form->options->SaveSettings(), platform::Exception);
+    EXPECT_THROW(form->options->SaveSettings(), platform::Exception);
+}
+
+TEST_F(FormStorageOnTmpfs, FullDiskLeavesTheOldFileWhole)
+{
+    mount->fill();
 
     auto form = start();
     form->move(300, 300);
