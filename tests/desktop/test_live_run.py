@@ -1,6 +1,7 @@
-"""A long run on an exFAT card (FUSE, on a loop device): the window answers the window manager's
-pings, moves and drops clicks on the run's controls while it goes on, and "X" stops the run
-after the file in hand and closes the program as usual."""
+"""Long runs on an exFAT card (FUSE, on a loop device): the window answers the window manager's
+pings, moves, hides and drops clicks on the run's controls while it goes on, and every way of
+closing it ("X", "Exit Module", the window manager's close) stops the run after the file
+in hand and closes the program as usual."""
 
 import os
 import shutil
@@ -117,18 +118,13 @@ class LiveRun(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="lettrix-live-")
         self.card = ExfatCard(self.scratch)
-        self.folder = os.path.join(self.card.mount_point, "DCIM")
-        os.mkdir(self.folder)
-        self.names = [f"DSC_{i:05d}.JPG" for i in range(FILES)]
-        for name in self.names:
-            with open(os.path.join(self.folder, name), "w") as f:
-                f.write(name)
-        self.program = d.Program(EXE, self.folder)
         self.pinger = Pinger()
+        self.programs = []
 
     def tearDown(self):
         self.pinger.close()
-        self.program.cleanup()
+        for program in self.programs:
+            program.cleanup()
         self.card.remove()
         shutil.rmtree(self.scratch, ignore_errors=True)
 
@@ -139,12 +135,40 @@ class LiveRun(unittest.TestCase):
     def renamed(self):
         return sum(1 for name in names_in(self.folder) if name.islower())
 
-    def test_window_lives_through_a_long_run_and_x_stops_it_after_the_file_in_hand(self):
+    def start_run(self, folder_name):
+        """A fresh folder of camera names, the program started in it, and "Lettrix!" clicked."""
+        self.folder = os.path.join(self.card.mount_point, folder_name)
+        os.mkdir(self.folder)
+        self.names = [f"DSC_{i:05d}.JPG" for i in range(FILES)]
+        for name in self.names:
+            with open(os.path.join(self.folder, name), "w") as f:
+                f.write(name)
+        self.program = d.Program(EXE, self.folder)
+        self.programs.append(self.program)
         window = self.program.start()
-        self.assertIn("_NET_WM_PING", d.prop(window, "WM_PROTOCOLS"))
         self.click(window, 35 + 262, 210)
         d.wait_for(lambda: self.renamed() > 0, what="the run to start")
+        return window
 
+    def assert_stopped_mid_run_and_closed(self):
+        """The program ended as a close ends it, with the run stopped after the file in hand:
+        every file under its old or its new name, none under a temporary one, settings saved."""
+        self.assertEqual(self.program.wait_exit(timeout=30), 0)
+        left = names_in(self.folder)
+        self.assertEqual(len(left), FILES)
+        self.assertEqual([n for n in left if n.lower().startswith("lettrix-")], [])
+        self.assertEqual(sorted(n.upper() for n in left), self.names)
+        renamed = self.renamed()
+        self.assertGreater(renamed, 0)
+        self.assertLess(renamed, FILES, "the run went on to the end")
+        values = dict(line.split("=", 1) for line in
+                      d.read_settings(self.program.settings_file).split("\r\n") if "=" in line)
+        self.assertEqual(values.get("upper_Checked"), "False")
+        self.assertEqual(values.get("lower_Checked"), "True")
+
+    def test_window_lives_through_a_long_run_and_x_stops_it_after_the_file_in_hand(self):
+        window = self.start_run("DCIM")
+        self.assertIn("_NET_WM_PING", d.prop(window, "WM_PROTOCOLS"))
         for _ in range(3):
             took = self.pinger.answer_time(window)
             self.assertIsNotNone(took, "no answer to a ping during the run")
@@ -164,19 +188,26 @@ class LiveRun(unittest.TestCase):
         self.assertLess(self.renamed(), FILES, "the run ended before the test could close it")
 
         self.click(window, 35 + 273 + 10, 10)
-        self.assertEqual(self.program.wait_exit(timeout=30), 0)
+        self.assert_stopped_mid_run_and_closed()
 
-        left = names_in(self.folder)
-        self.assertEqual(len(left), FILES)
-        self.assertEqual([n for n in left if n.lower().startswith("lettrix-")], [])
-        self.assertEqual(sorted(n.upper() for n in left), self.names)
-        renamed = self.renamed()
-        self.assertGreater(renamed, 0)
-        self.assertLess(renamed, FILES, "the run went on to the end")
-        values = dict(line.split("=", 1) for line in
-                      d.read_settings(self.program.settings_file).split("\r\n") if "=" in line)
-        self.assertEqual(values.get("upper_Checked"), "False")
-        self.assertEqual(values.get("lower_Checked"), "True")
+    def test_hidden_during_a_run_and_ended_from_the_tray_menu(self):
+        window = self.start_run("DCIM")
+        icon = d.hide_with_underscore(window)
+        self.assertLess(self.renamed(), FILES, "the run ended before the test could end it")
+        d.click_at(*icon, button=3)
+        d.choose_only_menu_item({window}, os.path.join(SHOTS, "live-run-tray-menu.png"))
+        self.assert_stopped_mid_run_and_closed()
+
+    def test_the_window_managers_close_stops_the_run_after_the_file_in_hand(self):
+        window = self.start_run("DCIM")
+        conn = self.pinger.display
+        target = conn.create_resource_object("window", window)
+        delete = conn.intern_atom("WM_DELETE_WINDOW")
+        target.send_event(protocol.event.ClientMessage(
+            window=target, client_type=self.pinger.protocols,
+            data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=X.NoEventMask)
+        conn.flush()
+        self.assert_stopped_mid_run_and_closed()
 
 
 if __name__ == "__main__":
