@@ -1,14 +1,17 @@
 #include "casemain.h"
 
+#include "RunFailures.h"
 #include "RunName.h"
 #include "browse/FileSys.h"
 #include "browse/FolderPaths.h"
+#include "browse/NameOrder.h"
 #include "components/LED.h"
 #include "components/TitleBar.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/Gauge.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
+#include "platform/system/CurrentFolder.h"
 #include "platform/system/Executable.h"
 #include "platform/system/Rename.h"
 #include "platform/window/Colors.h"
@@ -113,6 +116,9 @@ TForm1::TForm1(QWidget* parent) : Form(parent)
 
     createStrip();
     createWorkPanel();
+    // The tree and the list have read the start folder; as the current directory it would keep
+    // its volume busy, and a viewer started later would inherit it.
+    setCurrentFolder("/");
     createComponents();
     bindEvents();
     finishLoading();
@@ -451,13 +457,17 @@ void TForm1::Button1Click(QObject*)
     const std::vector<std::string>& names = flx->Items();
     const bool lowerCase = lower->isChecked();
     const std::size_t n = names.size();
+    RunFailures failures;
     prg->setMaxValue(static_cast<int>(n));
     {
         FolderRenamer renamer(browse::enterablePath(folder));
         EventPoller events;
         for (std::size_t i = 0; i < n && !closeAfterRun_; ++i) {
             TraceClient->SendTraceMessage(folder + "/" + names[i]);
-            renamer.rename(names[i], nameAfterRun(names[i], lowerCase));
+            const std::string newName = nameAfterRun(names[i], lowerCase);
+            const RenameResult result = renamer.rename(names[i], newName);
+            if (!result.succeeded())
+                failures.add(names[i], newName, result.error);
             prg->setProgress(static_cast<int>(i + 1));
             events.poll();
         }
@@ -465,4 +475,7 @@ void TForm1::Button1Click(QObject*)
     flx->repaint();
     flx->ReloadFiles();
     prg->setProgress(0);
+    // A close asked for during the run is not held up by a box that waits for an answer.
+    if (!failures.empty() && !closeAfterRun_)
+        showErrorBox(browse::displayName(failures.summary()));
 }
