@@ -1,10 +1,11 @@
 """Long runs on an exFAT card (FUSE, on a loop device): the window answers the window manager's
 pings, moves, hides and drops clicks on the run's controls while it goes on, and every way of
-closing it ("X", "Exit Module", the window manager's close) stops the run after the file
+closing it ("X", "Exit Module", the window manager's close, SIGTERM) stops the run after the file
 in hand and closes the program as usual."""
 
 import os
 import shutil
+import signal
 import subprocess
 import struct
 import sys
@@ -192,22 +193,33 @@ class LiveRun(unittest.TestCase):
 
     def test_hidden_during_a_run_and_ended_from_the_tray_menu(self):
         window = self.start_run("DCIM")
-        icon = d.hide_with_underscore(window)
+        d.hide_with_underscore(window)
+        icon = d.stable(d.tray_icon)
         self.assertLess(self.renamed(), FILES, "the run ended before the test could end it")
-        d.click_at(*icon, button=3)
-        d.choose_only_menu_item({window}, os.path.join(SHOTS, "live-run-tray-menu.png"))
+        # The menu opens between two files: only a window that was not there before is it. A
+        # right click that a loaded X server drops is given once more.
+        known = {window, *d.popup_shown({window})}
+        for attempt in range(2):
+            d.click_at(*icon, button=3)
+            try:
+                d.wait_for(lambda: d.popup_shown(known), timeout=5, what="the tray menu")
+                break
+            except AssertionError:
+                if attempt:
+                    raise
+        d.choose_only_menu_item(known, os.path.join(SHOTS, "live-run-tray-menu.png"))
         self.assert_stopped_mid_run_and_closed()
 
-    def test_the_window_managers_close_stops_the_run_after_the_file_in_hand(self):
-        window = self.start_run("DCIM")
-        conn = self.pinger.display
-        target = conn.create_resource_object("window", window)
-        delete = conn.intern_atom("WM_DELETE_WINDOW")
-        target.send_event(protocol.event.ClientMessage(
-            window=target, client_type=self.pinger.protocols,
-            data=(32, [delete, X.CurrentTime, 0, 0, 0])), event_mask=X.NoEventMask)
-        conn.flush()
-        self.assert_stopped_mid_run_and_closed()
+    def test_the_window_managers_close_and_sigterm_stop_the_run_after_the_file_in_hand(self):
+        routes = {
+            "the window manager's close": lambda window: d.run("wmctrl", "-i", "-c", hex(window)),
+            "SIGTERM": lambda window: self.program.process.send_signal(signal.SIGTERM),
+        }
+        for number, (route, close) in enumerate(routes.items()):
+            with self.subTest(route):
+                window = self.start_run(f"DCIM{number}")
+                close(window)
+                self.assert_stopped_mid_run_and_closed()
 
 
 if __name__ == "__main__":
