@@ -320,6 +320,24 @@ TEST_F(RunWithFailingViewer, ClosingTheWindowMidRunStopsAfterTheFileInHandThenCl
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
+// The box of a run stopped by a close would hold the close up; a session's end waits for no one.
+TEST_F(RunWithFailingViewer, ARunStoppedByACloseShowsNoBoxForTheFilesThatKeptTheirNames)
+{
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    fs::remove(folder / "ONE.TXT");
+    QTimer::singleShot(0, window, [this] { window->close(); });
+    window->Button1->click();
+
+    EXPECT_EQ(hung.recordsRead(), 1);
+    EXPECT_EQ(listed(), std::vector<std::string>{"TWO.TXT"});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
 TEST_F(RunWithFailingViewer, TheRunsControlsTakeNoInputDuringARunAndKeepNoneForLater)
 {
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
