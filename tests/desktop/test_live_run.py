@@ -1,12 +1,11 @@
 """Long runs on an exFAT card (FUSE, on a loop device): the window answers the window manager's
-pings, moves, hides and drops clicks on the run's controls while it goes on, and every way of
-closing it ("X", "Exit Module", the window manager's close, SIGTERM) stops the run after the file
-in hand and closes the program as usual."""
+pings, moves, hides, comes back drawn and drops clicks on the run's controls while it goes on,
+and every way of closing it ("X", "Exit Module", the window manager's close, SIGTERM) stops the
+run after the file in hand and closes the program as usual."""
 
 import os
 import shutil
 import signal
-import subprocess
 import struct
 import sys
 import tempfile
@@ -21,39 +20,14 @@ import desktop as d
 
 EXE, VIEWER, SHOTS = (sys.argv[1:4] + ["", "", ""])[:3]
 
-FILES = 6000
+FILES = 12000
+GAUGE = (35 + 2, 233, 195, 16)  # in the window
+YELLOW = (255, 255, 0)
 SEND_EVENT = 25  # the core request
 
 
 def names_in(folder):
     return os.listdir(folder)
-
-
-def missing_tools():
-    if os.geteuid() != 0:
-        return "needs root to attach a loop device and mount"
-    for tool in ("mkfs.exfat", "losetup", "mount.exfat-fuse"):
-        if not shutil.which(tool):
-            return f"{tool} is not installed (exfatprogs, exfat-fuse)"
-    return None
-
-
-class ExfatCard:
-    """An exFAT volume through FUSE on a loop device over an image file."""
-
-    def __init__(self, scratch):
-        self.image = os.path.join(scratch, "card.img")
-        self.mount_point = os.path.join(scratch, "card")
-        with open(self.image, "wb") as f:
-            f.truncate(256 << 20)
-        d.run("mkfs.exfat", self.image)
-        self.device = d.run("losetup", "-f", "--show", self.image).strip()
-        os.mkdir(self.mount_point)
-        d.run("mount.exfat-fuse", self.device, self.mount_point)
-
-    def remove(self):
-        subprocess.run(["umount", self.mount_point], capture_output=True)
-        subprocess.run(["losetup", "-d", self.device], capture_output=True)
 
 
 class Pinger:
@@ -114,11 +88,11 @@ class Pinger:
         self.display.close()
 
 
-@unittest.skipIf(missing_tools(), missing_tools() or "")
+@unittest.skipIf(d.ExfatCard.unavailable_reason(), d.ExfatCard.unavailable_reason())
 class LiveRun(unittest.TestCase):
     def setUp(self):
         self.scratch = tempfile.mkdtemp(prefix="lettrix-live-")
-        self.card = ExfatCard(self.scratch)
+        self.card = d.ExfatCard(self.scratch, megabytes=256)
         self.pinger = Pinger()
         self.programs = []
 
@@ -138,7 +112,7 @@ class LiveRun(unittest.TestCase):
 
     def start_run(self, folder_name):
         """A fresh folder of camera names, the program started in it, and "Lettrix!" clicked."""
-        self.folder = os.path.join(self.card.mount_point, folder_name)
+        self.folder = os.path.join(self.card.root, folder_name)
         os.mkdir(self.folder)
         self.names = [f"DSC_{i:05d}.JPG" for i in range(FILES)]
         for name in self.names:
@@ -191,8 +165,17 @@ class LiveRun(unittest.TestCase):
         self.click(window, 35 + 273 + 10, 10)
         self.assert_stopped_mid_run_and_closed()
 
-    def test_hidden_during_a_run_and_ended_from_the_tray_menu(self):
+    def test_hidden_and_shown_during_a_run_and_ended_from_the_tray_menu(self):
         window = self.start_run("DCIM")
+        d.hide_with_underscore(window)
+        icon = d.stable(d.tray_icon)
+        # Back from the tray, it is drawn at once: the gauge shows how far the run is.
+        d.click_at(*icon)
+        d.wait_for(lambda: d.find_windows("Lettrix! 2000 "), what="the window to come back")
+        x, y, _, _ = d.stable(lambda: d.window_geometry(window))
+        shot = os.path.join(SHOTS, "live-run-back-from-tray.png")
+        d.wait_for(lambda: d.has_colour(shot, x + GAUGE[0], y + GAUGE[1], *GAUGE[2:], YELLOW),
+                   timeout=5, what="the gauge drawn")
         d.hide_with_underscore(window)
         icon = d.stable(d.tray_icon)
         self.assertLess(self.renamed(), FILES, "the run ended before the test could end it")
