@@ -46,7 +46,8 @@ public:
     void holdForRun();
     void releaseAfterRun();
 
-    // Drawn around the selected caption while the tree has no focus.
+    // Drawn around the selected caption while the tree has no focus; with the focus, the
+    // caption has a dotted focus frame instead.
     const QPen& selectionPen() const { return selectionPen_; }
 
 protected:
