@@ -458,8 +458,9 @@ private:
 
 void TForm1::Button1Click(QObject*)
 {
-    // With no folder chosen there is nothing the names could be renamed in.
-    if (!dlx->FolderPath())
+    // With no folder chosen there is nothing the names could be renamed in. Assistive tools
+    // press the button without input events, so a run can be asked for during one.
+    if (!dlx->FolderPath() || running_)
         return;
     const RunScope run(*this);
     // The tree, the list and the case choice take no input and keep still until the run ends,

@@ -354,6 +354,8 @@ TEST_F(RunWithFailingViewer, TheRunsControlsTakeNoInputDuringARunAndKeepNoneForL
         QTest::mouseClick(window->Button1, Qt::LeftButton);
         QTest::keyClick(window->Button1, Qt::Key_Space);
         QTest::keyClick(window->flx, Qt::Key_Down);
+        // As an assistive tool presses it: no input event at all.
+        window->Button1->click();
     });
     window->Button1->click();
     QTest::qWait(100);
