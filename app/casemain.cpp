@@ -3,6 +3,7 @@
 #include "RunFailures.h"
 #include "RunName.h"
 #include "browse/FileSys.h"
+#include "browse/FolderPaths.h"
 #include "browse/NameOrder.h"
 #include "components/LED.h"
 #include "components/TitleBar.h"
@@ -15,6 +16,8 @@
 #include "platform/system/Rename.h"
 #include "platform/window/Colors.h"
 #include "platform/window/ErrorBox.h"
+#include "platform/window/EventPoller.h"
+#include "platform/window/InputBlocker.h"
 #include "platform/window/RadioButton.h"
 #include "platform/window/TrayIcon.h"
 #include "settings/Placement.h"
@@ -25,6 +28,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 #include <initializer_list>
@@ -416,35 +420,75 @@ void TForm1::FormResize(QObject*)
     atop->move(atop->x(), mp1->height() - atop->height() - 1);
 }
 
-void TForm1::FormClose(QObject*, CloseAction&)
+void TForm1::FormClose(QObject*, CloseAction& Action)
 {
+    if (running_) {
+        closeAfterRun_ = true;
+        Action = CloseAction::caNone;
+        return;
+    }
     options->SaveSettings();
 }
 
-// Every path of the run is built afresh from the tree and the list at each step, not once
-// before the loop: a file is named by what the controls hold when the run comes to it, so its
-// trace line and its rename always agree with the window.
+// While a run goes on the window stays alive, but what would change the run takes no input,
+// and the tree leaves the folder and the list as they are. A close asked for meanwhile is
+// carried out once the run has ended, also where it ended in an error.
+class TForm1::RunScope {
+public:
+    explicit RunScope(TForm1& form)
+        : form_(form), blocker_({form.Button1, form.upper, form.lower, form.dlx, form.flx})
+    {
+        form_.running_ = true;
+        form_.dlx->holdForRun();
+    }
+    ~RunScope()
+    {
+        form_.dlx->releaseAfterRun();
+        form_.running_ = false;
+        if (std::exchange(form_.closeAfterRun_, false))
+            QTimer::singleShot(0, &form_, &QWidget::close);
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    TForm1& form_;
+    InputBlocker blocker_;
+};
+
 void TForm1::Button1Click(QObject*)
 {
-    // With no folder chosen there is nothing the names could be renamed in.
-    if (!dlx->FolderPath())
+    // With no folder chosen there is nothing the names could be renamed in. Assistive tools
+    // press the button without input events, so a run can be asked for during one.
+    if (!dlx->FolderPath() || running_)
         return;
-    const std::size_t n = flx->Items().size();
+    const RunScope run(*this);
+    // The tree, the list and the case choice take no input and keep still until the run ends,
+    // so what they hold is read once; each file's trace line and rename still agree with the
+    // window.
+    const std::string folder = *dlx->FolderPath();
+    const std::vector<std::string>& names = flx->Items();
+    const bool lowerCase = lower->isChecked();
+    const std::size_t n = names.size();
     RunFailures failures;
     prg->setMaxValue(static_cast<int>(n));
-    for (std::size_t i = 0; i < n; ++i) {
-        TraceClient->SendTraceMessage(*dlx->FolderPath() + "/" + flx->Items()[i]);
-        const std::string& name = flx->Items()[i];
-        const std::string newName = nameAfterRun(name, lower->isChecked());
-        const RenameResult result = renameWithoutReplacing(
-            *dlx->FolderPath() + "/" + flx->Items()[i], *dlx->FolderPath() + "/" + newName);
-        if (!result.succeeded())
-            failures.add(name, newName, result.error);
-        prg->setProgress(static_cast<int>(i + 1));
+    {
+        FolderRenamer renamer(browse::enterablePath(folder));
+        EventPoller events;
+        for (std::size_t i = 0; i < n && !closeAfterRun_; ++i) {
+            TraceClient->SendTraceMessage(folder + "/" + names[i]);
+            const std::string newName = nameAfterRun(names[i], lowerCase);
+            const RenameResult result = renamer.rename(names[i], newName);
+            if (!result.succeeded())
+                failures.add(names[i], newName, result.error);
+            prg->setProgress(static_cast<int>(i + 1));
+            events.poll();
+        }
     }
     flx->repaint();
     flx->ReloadFiles();
     prg->setProgress(0);
-    if (!failures.empty())
+    // A close asked for during the run is not held up by a box that waits for an answer.
+    if (!failures.empty() && !closeAfterRun_)
         showErrorBox(browse::displayName(failures.summary()));
 }

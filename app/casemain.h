@@ -80,10 +80,16 @@ public:
     void topchk();
 
 private:
+    class RunScope;
+
     void createStrip();
     void createWorkPanel();
     void createComponents();
     void bindEvents();
+
+    bool running_ = false;
+    // A close during a run: the run stops after the file in hand, then the window closes.
+    bool closeAfterRun_ = false;
 };
 
 // The one main window; set before its creation handler runs.

@@ -4,6 +4,7 @@
 //
 //   list_bench [folder]     (without a folder, one of 100,000 files is made in /tmp)
 
+#include "ProcessMemory.h"
 #include "browse/FileList.h"
 
 #include <QApplication>
@@ -24,23 +25,6 @@ namespace {
 
 constexpr int fileCount = 100'000;
 constexpr int rounds = 7;
-
-// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
-long statusKilobytes(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key + ":", 0) == 0)
-            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
-    return -1;
-}
-
-// Starts a new peak: the kernel sets the high-water mark back to the present size.
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 std::string makeFolder()
 {

@@ -2,16 +2,19 @@
 // side with a plain renameat2 loop (the floor) and with other tools that lower-case file names.
 // Every contender starts from a freshly made folder of the same names; making it is timed apart.
 //
-//   run_bench [--files N] [--rounds R] [--viewer] ROOT...
+//   run_bench [--files N] [--rounds R] [--viewer] [--exfat ROOT --exfat-files N] ROOT...
 //
 // For each ROOT (an existing folder on the file system to measure) the folder "ROOT/Bench Folder"
 // is made, renamed, checked and removed once per contender and round; the table gives medians.
+// An exFAT ROOT (a FUSE volume that ignores case) has its own, smaller count of files; there the
+// program runs against a loop that takes every name through a temporary name.
 // Without --viewer no trace viewer can be found: the run gets a private, empty runtime folder and
 // settings files that do not exist, so every trace send searches and finds nothing, as on a
 // machine without the viewer. With --viewer only the program runs, against the viewer that the
 // environment points to, and the records per second are reported.
 
 #include "BenchFolder.h"
+#include "ProcessMemory.h"
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
 #include "browse/FileListing.h"
@@ -64,12 +67,14 @@ struct Options {
     bool viewer = false;
     std::string only; // contenders' keys, comma-separated, for profiling
     std::vector<std::string> roots;
+    std::string exfatRoot;
+    int exfatFiles = 3'000;
 };
 
 [[noreturn]] void usage()
 {
-    std::fprintf(stderr,
-                 "usage: run_bench [--files N] [--rounds R] [--viewer] [--only KEY,...] ROOT...\n");
+    std::fprintf(stderr, "usage: run_bench [--files N] [--rounds R] [--viewer] [--only KEY,...] "
+                         "[--exfat ROOT] [--exfat-files N] ROOT...\n");
     std::exit(2);
 }
 
@@ -84,6 +89,10 @@ Options parseOptions(int argc, char** argv)
             options.rounds = std::stoi(argv[++i]);
         else if (arg == "--only" && i + 1 < argc)
             options.only = argv[++i];
+        else if (arg == "--exfat" && i + 1 < argc)
+            options.exfatRoot = argv[++i];
+        else if (arg == "--exfat-files" && i + 1 < argc)
+            options.exfatFiles = std::stoi(argv[++i]);
         else if (arg == "--viewer")
             options.viewer = true;
         else if (!arg.empty() && arg[0] != '-')
@@ -91,7 +100,8 @@ Options parseOptions(int argc, char** argv)
         else
             usage();
     }
-    if (options.roots.empty() || options.files < 1 || options.rounds < 1)
+    if ((options.roots.empty() && options.exfatRoot.empty()) || options.files < 1 ||
+        options.rounds < 1 || options.exfatFiles < 1)
         usage();
     return options;
 }
@@ -106,6 +116,8 @@ std::string fileSystemName(const std::string& path)
         return "tmpfs";
     case 0xEF53:
         return "ext4";
+    case 0x65735546:
+        return "FUSE";
     default:
         char hex[32];
         std::snprintf(hex, sizeof hex, "fs 0x%lx", static_cast<unsigned long>(info.f_type));
@@ -164,9 +176,8 @@ double runTool(const std::vector<std::string>& words, const std::string& folder)
     return seconds;
 }
 
-// The floor: one renameat2 per name, the paths built as the run builds them, the names in
-// the order they were made (on tmpfs also the order readdir gives).
-double runFloor(const std::string& folder, const std::vector<std::string>& names)
+// One renameat2 per name, the paths built as the run builds them, in the order given.
+double runRenameLoop(const std::string& folder, const std::vector<std::string>& names)
 {
     const auto start = Clock::now();
     for (const std::string& name : names) {
@@ -177,11 +188,28 @@ double runFloor(const std::string& folder, const std::vector<std::string>& names
     return secondsSince(start);
 }
 
-// The same loop in the order of the file list, which the run must keep: renaming in an order
-// other than the directory's own costs the file system more.
-double runFloorInListOrder(const std::string& folder)
+// The floor: the loop in the order of the file list, which the run must keep. Renaming in an
+// order other than the directory's own costs the file system more; the names are read before
+// the clock starts, as the list has them before the click.
+double runFloor(const std::string& folder)
 {
-    return runFloor(folder, browse::readListedFiles(folder, browse::NameOrder()));
+    return runRenameLoop(folder, browse::readListedFiles(folder, browse::NameOrder()));
+}
+
+// The floor where case is ignored: each name to a temporary name, then to its new one, with
+// plain renames and nothing looked at, in the list's order.
+double runTwoStepFloor(const std::string& folder)
+{
+    const std::vector<std::string> names = browse::readListedFiles(folder, browse::NameOrder());
+    const auto start = Clock::now();
+    for (const std::string& name : names) {
+        const std::string from = folder + "/" + name;
+        const std::string aside = folder + "/bench-aside-" + name;
+        const std::string to = folder + "/" + asciiLower(name);
+        std::rename(from.c_str(), aside.c_str());
+        std::rename(aside.c_str(), to.c_str());
+    }
+    return secondsSince(start);
 }
 
 void settle()
@@ -196,7 +224,7 @@ double runFloorShown(TForm1& form, const std::string& folder, const std::string&
 {
     form.dlx->selectFolder(folder);
     settle();
-    const double seconds = runFloor(folder, form.flx->Items());
+    const double seconds = runRenameLoop(folder, form.flx->Items());
     form.dlx->selectFolder(parking);
     settle();
     return seconds;
@@ -207,6 +235,7 @@ struct ProgramFigures {
     double click = 0;  // Button1Click
     double settle = 0; // the event loop after the click (the list's layout, the tree's news)
     double reload = 0; // one more ReloadFiles, for the share the click spends on it
+    double peakMb = 0; // memory above the idle window at the peak of the list and the run
 };
 
 // What a user does: select the folder, let the window show it, press the button.
@@ -214,6 +243,8 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
                           std::size_t files)
 {
     ProgramFigures figures;
+    const long idleKb = statusKilobytes("VmRSS");
+    resetPeak();
     auto start = Clock::now();
     form.dlx->selectFolder(folder);
     settle();
@@ -224,6 +255,7 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
     start = Clock::now();
     form.Button1Click(nullptr);
     figures.click = secondsSince(start);
+    figures.peakMb = static_cast<double>(statusKilobytes("VmHWM") - idleKb) / 1024;
 
     start = Clock::now();
     settle();
@@ -263,36 +295,40 @@ struct Result {
     std::size_t mismatches = 0;
 };
 
-void printRow(const std::string& label, const Result& result, double floorSeconds, int files)
+void printRow(const std::string& label, const Result& result, double floorSeconds,
+              std::size_t files)
 {
     const double run = median(result.seconds);
     const double best = *std::min_element(result.seconds.begin(), result.seconds.end());
-    std::printf("  %-36s %8.2f %8.2f %7.2fx %8.3f %8.3f  %s\n", label.c_str(), run * 1e6 / files,
-                best * 1e6 / files, floorSeconds > 0 ? run / floorSeconds : 0.0, run,
+    const auto perFile = 1e6 / static_cast<double>(files);
+    std::printf("  %-38s %8.2f %8.2f %7.2fx %8.3f %8.3f  %s\n", label.c_str(), run * perFile,
+                best * perFile, floorSeconds > 0 ? run / floorSeconds : 0.0, run,
                 median(result.preparation), result.mismatches ? "NAMES WRONG" : "ok");
 }
 
 void measureRoot(TForm1& form, const Options& options, const std::string& root,
-                 const std::vector<std::string>& names)
+                 const std::vector<std::string>& names, bool ignoresCase)
 {
     const std::string folder = root + "/Bench Folder";
-    const auto files = static_cast<std::size_t>(options.files);
+    const auto files = names.size();
     std::vector<ProgramFigures> program;
     std::vector<Contender> contenders;
-    if (!options.viewer)
-        contenders.push_back({"floor", "floor: renameat2 loop (C++)",
-                              [&](const std::string& f) { return runFloor(f, names); }});
-    if (!options.viewer)
-        contenders.push_back({"floor-list", "renameat2 loop in the list's order",
-                              [](const std::string& f) { return runFloorInListOrder(f); }});
-    if (!options.viewer)
-        contenders.push_back({"floor-shown", "the same with the folder in the window",
+    if (!options.viewer && ignoresCase)
+        contenders.push_back({"floor", "floor: two renames a name, list order",
+                              [](const std::string& f) { return runTwoStepFloor(f); }});
+    if (!options.viewer && !ignoresCase) {
+        contenders.push_back({"floor", "floor: renameat2 loop in list order",
+                              [](const std::string& f) { return runFloor(f); }});
+        contenders.push_back({"made-order", "the same in the order made",
+                              [&](const std::string& f) { return runRenameLoop(f, names); }});
+        contenders.push_back({"floor-shown", "list order, folder watched by the tree",
                               [&](const std::string& f) { return runFloorShown(form, f, root); }});
+    }
     contenders.push_back({"program", "Lettrix! (Button1Click)", [&](const std::string& f) {
                               program.push_back(runProgram(form, f, root, files));
                               return program.back().click;
                           }});
-    if (!options.viewer) {
+    if (!options.viewer && !ignoresCase) {
         contenders.push_back({"python", "python3 os.scandir + os.rename", [](const std::string& f) {
                                   return runTool({pythonProgram(), "-c", pythonLoop, f}, f);
                               }});
@@ -331,13 +367,13 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         }
     }
 
-    std::printf("\n%s  %s  (%d files, median of %d rounds)\n", fileSystemName(root).c_str(),
-                folder.c_str(), options.files, options.rounds);
-    std::printf("  %-36s %8s %8s %8s %8s %8s\n", "contender", "us/file", "best", "x floor", "run s",
+    std::printf("\n%s  %s  (%zu files, median of %d rounds)\n", fileSystemName(root).c_str(),
+                folder.c_str(), files, options.rounds);
+    std::printf("  %-38s %8s %8s %8s %8s %8s\n", "contender", "us/file", "best", "x floor", "run s",
                 "prep s");
     const double floorSeconds = results.count("floor") ? median(results["floor"].seconds) : 0;
     for (const Contender& contender : contenders)
-        printRow(contender.label, results[contender.key], floorSeconds, options.files);
+        printRow(contender.label, results[contender.key], floorSeconds, files);
     if (program.empty())
         return;
 
@@ -347,27 +383,33 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
             values.push_back(figures.*field);
         return median(values);
     };
-    const double perFile = 1e6 / options.files;
+    const double perFile = 1e6 / static_cast<double>(files);
     std::printf(
         "  the program apart from the click: list reading %.3f s (%.2f us/file); "
         "ReloadFiles alone %.3f s (%.2f us/file, inside the click); event loop after "
-        "the click %.3f s\n",
+        "the click %.3f s; memory above the idle window at the peak of the list and the click "
+        "%.1f MiB\n",
         programMedian(&ProgramFigures::list), programMedian(&ProgramFigures::list) * perFile,
         programMedian(&ProgramFigures::reload), programMedian(&ProgramFigures::reload) * perFile,
-        programMedian(&ProgramFigures::settle));
+        programMedian(&ProgramFigures::settle), programMedian(&ProgramFigures::peakMb));
     if (options.viewer) {
         std::printf("  with the viewer: %.0f records/s over the click\n",
-                    options.files / programMedian(&ProgramFigures::click));
+                    static_cast<double>(files) / programMedian(&ProgramFigures::click));
         return;
     }
     if (!options.only.empty())
         return;
     const double ours = median(results["program"].seconds);
+    if (ignoresCase) {
+        std::printf("  goal (within 1.3x of the floor): %s, %.2fx\n",
+                    ours <= 1.3 * floorSeconds ? "met" : "NOT met", ours / floorSeconds);
+        return;
+    }
     bool fastest = true;
     for (const char* peer : {"python", "perl", "mmv"})
         fastest = fastest && ours < median(results[peer].seconds);
-    std::printf("  goal (faster than every peer, within 1.25x of the floor): %s, %.2fx\n",
-                fastest && ours <= 1.25 * floorSeconds ? "met" : "NOT met", ours / floorSeconds);
+    std::printf("  goal (faster than every peer, within 1.15x of the floor): %s, %.2fx\n",
+                fastest && ours <= 1.15 * floorSeconds ? "met" : "NOT met", ours / floorSeconds);
 }
 
 } // namespace
@@ -400,13 +442,16 @@ try {
     std::filesystem::remove(settingsFile);
 
     const std::vector<std::string> names = benchNames(options.files);
+    const std::vector<std::string> exfatNames = benchNames(options.exfatFiles);
     int status = 0;
     try {
         TForm1 window;
         window.show();
         settle();
         for (const std::string& root : options.roots)
-            measureRoot(window, options, root, names);
+            measureRoot(window, options, root, names, false);
+        if (!options.exfatRoot.empty())
+            measureRoot(window, options, options.exfatRoot, exfatNames, true);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "run_bench: %s\n", error.what());
         status = 1;

@@ -194,9 +194,25 @@ void TDirectoryTree::onFolderEntryChanged(const std::string& folder, const std::
     scheduleDiskChanges();
 }
 
+void TDirectoryTree::holdForRun()
+{
+    heldForRun_ = true;
+    if (selected_)
+        folderWatcher_->pause(browse::enterablePath(selected_->path));
+}
+
+void TDirectoryTree::releaseAfterRun()
+{
+    heldForRun_ = false;
+    folderWatcher_->resume();
+    if (folderPath_)
+        changedFolders_.insert(*folderPath_);
+    scheduleDiskChanges();
+}
+
 void TDirectoryTree::scheduleDiskChanges()
 {
-    if (changesPending_)
+    if (changesPending_ || heldForRun_)
         return;
     changesPending_ = true;
     QTimer::singleShot(0, this, &TDirectoryTree::applyDiskChanges);
@@ -205,6 +221,8 @@ void TDirectoryTree::scheduleDiskChanges()
 void TDirectoryTree::applyDiskChanges()
 {
     changesPending_ = false;
+    if (heldForRun_)
+        return;
     applyingChanges_ = true;
     if (volumesChanged_)
         model_->setVolumes(platform::currentVolumes());

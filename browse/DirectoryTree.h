@@ -40,6 +40,13 @@ public:
     // gone gives its nearest existing ancestor, one below a hidden folder keeps the selection.
     void selectFolder(const std::string& path);
 
+    // While a run renames the files of the selected folder: the folder is not watched, as the
+    // kernel would queue an event per rename that nobody reads, and changes on disk wait, so
+    // that the folder and the list stay as they are. Once released, the folder is read again
+    // and the changes are applied.
+    void holdForRun();
+    void releaseAfterRun();
+
     // Drawn around the selected caption while the tree has no focus; with the focus, the
     // caption has a dotted focus frame instead.
     const QPen& selectionPen() const { return selectionPen_; }
@@ -85,4 +92,5 @@ private:
     bool eventsLost_ = false;
     bool changesPending_ = false;
     bool applyingChanges_ = false;
+    bool heldForRun_ = false;
 };

@@ -37,11 +37,12 @@ void TTraceViewerClient::SendTraceMessage(const std::string& text)
 {
     if (!SendEnabled)
         return;
-    const auto record = trace::encodeTraceLine(platform::tickCount(), appName_, text);
+    const std::uint32_t tick = platform::tickCount();
     const platform::FileDescriptor target = findTarget();
-    // A refused or failed send is no concern of the caller.
+    // A refused or failed send is no concern of the caller. The record is made only for a
+    // viewer, as most sends find none.
     if (target)
-        platform::sendAndAwaitAnswer(target.get(), record);
+        platform::sendAndAwaitAnswer(target.get(), trace::encodeTraceLine(tick, appName_, text));
 }
 
 // Searched afresh every time; a missing folder or socket costs one lstat and no connect.

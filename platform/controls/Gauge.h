@@ -10,8 +10,8 @@ int gaugePercent(int minValue, int maxValue, int progress);
 
 // A horizontal bar with a single border and its percentage as text ("25%"). The bar is
 // ForeColor over BackColor; the text takes the other colour where the bar lies under it.
-// Changes are drawn at once (repaint, not update), because a run that sets them does not
-// return to the event loop; Progress redraws only when the whole percentage changes. To
+// Changes are drawn at once (repaint, not update), because a run that sets them returns to the
+// event loop only now and then; Progress redraws only when the whole percentage changes. To
 // assistive tools it is a progress bar whose value is that percentage.
 class Gauge : public QWidget {
     Q_OBJECT

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <sys/inotify.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -35,6 +36,10 @@ void FolderWatcher::watch(const std::string& folder)
 {
     if (fd_ < 0)
         return;
+    if (auto paused = pausedUses_.find(folder); paused != pausedUses_.end()) {
+        ++paused->second;
+        return;
+    }
     if (auto known = byPath_.find(folder); known != byPath_.end()) {
         ++known->second.uses;
         return;
@@ -49,6 +54,11 @@ void FolderWatcher::watch(const std::string& folder)
 
 void FolderWatcher::unwatch(const std::string& folder)
 {
+    if (auto paused = pausedUses_.find(folder); paused != pausedUses_.end()) {
+        if (--paused->second == 0)
+            pausedUses_.erase(paused);
+        return;
+    }
     const auto known = byPath_.find(folder);
     if (known == byPath_.end() || --known->second.uses > 0)
         return;
@@ -59,6 +69,30 @@ void FolderWatcher::unwatch(const std::string& folder)
     if (paths.empty()) {
         pathsByDescriptor_.erase(descriptor);
         inotify_rm_watch(fd_, descriptor);
+    }
+}
+
+void FolderWatcher::pause(const std::string& folder)
+{
+    const auto known = byPath_.find(folder);
+    if (known == byPath_.end())
+        return;
+    const int descriptor = known->second.descriptor;
+    for (const std::string& path : pathsByDescriptor_[descriptor]) {
+        pausedUses_[path] = byPath_[path].uses;
+        byPath_.erase(path);
+    }
+    // Events still queued for the descriptor find no paths and are dropped.
+    pathsByDescriptor_.erase(descriptor);
+    inotify_rm_watch(fd_, descriptor);
+}
+
+void FolderWatcher::resume()
+{
+    const auto paused = std::exchange(pausedUses_, {});
+    for (const auto& [path, uses] : paused) {
+        for (int use = 0; use < uses; ++use)
+            watch(path);
     }
 }
 

@@ -23,6 +23,12 @@ public:
     void watch(const std::string& folder);
     void unwatch(const std::string& folder);
 
+    // Stops watching a folder for a while, with every path that names it, and takes it up again:
+    // while many entries change that nobody will read about, the kernel need not queue them.
+    // What changed meanwhile is not reported.
+    void pause(const std::string& folder);
+    void resume();
+
     // An entry of a watched folder came or went; isDirectory as the kernel tells it.
     std::function<void(const std::string& folder, const std::string& name, bool isDirectory)>
         OnChange;
@@ -41,6 +47,7 @@ private:
     QSocketNotifier* notifier_ = nullptr;
     std::unordered_map<std::string, Watch> byPath_;
     std::unordered_map<int, std::vector<std::string>> pathsByDescriptor_;
+    std::unordered_map<std::string, int> pausedUses_;
 };
 
 } // namespace platform

@@ -27,64 +27,16 @@ constexpr std::size_t temporaryTagLength = 8;
 
 // Asks the file system itself, past the kernel's caches: FUSE keeps a name that a volume which
 // ignores case has just given up for a while, and would report a file that is no longer there.
-int freshStatus(const std::string& path, struct statx& status)
+int freshStatus(int folder, const std::string& path, struct statx& status)
 {
     const int flags = AT_SYMLINK_NOFOLLOW | AT_STATX_FORCE_SYNC;
     const unsigned mask = STATX_TYPE | STATX_SIZE | STATX_MTIME;
-    return ::statx(AT_FDCWD, path.c_str(), flags, mask, &status) == 0 ? 0 : errno;
-}
-
-// Open to a race with another process that creates the name in between; only file systems that
-// refuse both no-replace renames and links come here.
-int moveAfterCheck(const std::string& from, const std::string& to)
-{
-    struct statx status;
-    const int error = freshStatus(to, status);
-    if (error == 0)
-        return EEXIST;
-    if (error != ENOENT)
-        return error;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+    return ::statx(folder, path.c_str(), flags, mask, &status) == 0 ? 0 : errno;
 }
 
 bool linksRefused(int error)
 {
     return error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == ENOSYS;
-}
-
-int moveByLink(const std::string& from, const std::string& to)
-{
-    // Without AT_SYMLINK_FOLLOW a symbolic link is linked itself, as a rename would move it.
-    if (::linkat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), 0) != 0)
-        return linksRefused(errno) ? moveAfterCheck(from, to) : errno;
-    if (::unlink(from.c_str()) == 0)
-        return 0;
-    // Take the new link back; where the folder refuses that too (append-only), the file is left
-    // with both names, which loses nothing.
-    const int error = errno;
-    ::unlink(to.c_str());
-    return error;
-}
-
-int moveWithFlag(const std::string& from, const std::string& to)
-{
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return 0;
-    return errno == EINVAL || errno == ENOSYS ? moveByLink(from, to) : errno;
-}
-
-// errno, or 0 once the file bears the new name; EEXIST when something else bears it.
-int moveWithoutReplacing(const std::string& from, const std::string& to)
-{
-    switch (renameTestSeams().firstMove) {
-    case NoReplaceMove::HardLink:
-        return moveByLink(from, to);
-    case NoReplaceMove::CheckThenRename:
-        return moveAfterCheck(from, to);
-    case NoReplaceMove::RenameFlag:
-        break;
-    }
-    return moveWithFlag(from, to);
 }
 
 // One spelling of a file on a volume that ignores case gives the same answers as another;
@@ -123,22 +75,110 @@ std::optional<std::uint32_t> hexValue(std::string_view digits)
     return value;
 }
 
+} // namespace
+
+FolderRenamer::FolderRenamer(const std::string& folderPath)
+    : opened_(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), folder_(opened_.get()),
+      openError_(opened_ ? 0 : errno), firstMove_(renameTestSeams().firstMove)
+{
+}
+
+FolderRenamer::FolderRenamer() : folder_(AT_FDCWD), firstMove_(renameTestSeams().firstMove) {}
+
+// Open to a race with another process that creates the name in between; only file systems that
+// refuse both no-replace renames and links come here.
+int FolderRenamer::moveAfterCheck(const std::string& from, const std::string& to)
+{
+    struct statx status;
+    const int error = freshStatus(folder_, to, status);
+    if (error == 0)
+        return EEXIST;
+    if (error != ENOENT)
+        return error;
+    return ::renameat(folder_, from.c_str(), folder_, to.c_str()) == 0 ? 0 : errno;
+}
+
+int FolderRenamer::moveByLink(const std::string& from, const std::string& to)
+{
+    // Without AT_SYMLINK_FOLLOW a symbolic link is linked itself, as a rename would move it.
+    if (::linkat(folder_, from.c_str(), folder_, to.c_str(), 0) != 0) {
+        if (!linksRefused(errno))
+            return errno;
+        firstMove_ = NoReplaceMove::CheckThenRename;
+        return moveAfterCheck(from, to);
+    }
+    if (::unlinkat(folder_, from.c_str(), 0) == 0)
+        return 0;
+    // Take the new link back; where the folder refuses that too (append-only), the file is left
+    // with both names, which loses nothing.
+    const int error = errno;
+    ::unlinkat(folder_, to.c_str(), 0);
+    return error;
+}
+
+int FolderRenamer::moveWithFlag(const std::string& from, const std::string& to)
+{
+    if (::renameat2(folder_, from.c_str(), folder_, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    firstMove_ = NoReplaceMove::HardLink;
+    return moveByLink(from, to);
+}
+
+// errno, or 0 once the file bears the new name; EEXIST when something else bears it. A way the
+// volume refused once is not tried again.
+int FolderRenamer::moveWithoutReplacing(const std::string& from, const std::string& to)
+{
+    switch (firstMove_) {
+    case NoReplaceMove::HardLink:
+        return moveByLink(from, to);
+    case NoReplaceMove::CheckThenRename:
+        return moveAfterCheck(from, to);
+    case NoReplaceMove::RenameFlag:
+        break;
+    }
+    return moveWithFlag(from, to);
+}
+
+// EEXIST where the file at newPath is plainly not the one at oldPath, else 0 (or the errno that
+// stopped the look). The new one is asked first: on a volume that ignores case it may be the
+// old file under another spelling, whose answer then holds for both.
+int FolderRenamer::differentFileAt(const std::string& oldPath, const std::string& newPath)
+{
+    struct statx newStatus;
+    if (freshStatus(folder_, newPath, newStatus) != 0)
+        return 0;
+    struct statx oldStatus;
+    if (const int error = freshStatus(folder_, oldPath, oldStatus))
+        return error;
+    return plainlyDifferent(oldStatus, newStatus) ? EEXIST : 0;
+}
+
+// Where the volume ignores case and the new name differs from the old in ASCII letter case only,
+// the new name was the file's own, and it is free now that the file is aside: only a file made
+// at that moment could take it, and a look just before the move would not keep that one from
+// being replaced either. The look is left out there; anywhere else it is made.
+int FolderRenamer::moveIntoFreedName(const std::string& temporary, const std::string& oldPath,
+                                     const std::string& newPath)
+{
+    if (ignoresCase_ && firstMove_ == NoReplaceMove::CheckThenRename &&
+        equalsIgnoringAsciiCase(oldPath, newPath))
+        return ::renameat(folder_, temporary.c_str(), folder_, newPath.c_str()) == 0 ? 0 : errno;
+    return moveWithoutReplacing(temporary, newPath);
+}
+
 // The new name may be the old file itself on a volume that ignores case, where some drivers
 // even take a plain case-only rename for no change at all. Moving the file aside frees the new
 // name in that case only: if it is still taken afterwards, a different file bears it.
-int renameThroughTemporaryName(const std::string& oldPath, const std::string& newPath)
+int FolderRenamer::renameThroughTemporaryName(const std::string& oldPath,
+                                              const std::string& newPath)
 {
     const std::size_t slash = oldPath.rfind('/');
-    const std::string_view folder = std::string_view(oldPath).substr(0, slash + 1);
-    const std::string_view oldName = std::string_view(oldPath).substr(slash + 1);
+    const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const std::string_view folder = std::string_view(oldPath).substr(0, nameStart);
+    const std::string_view oldName = std::string_view(oldPath).substr(nameStart);
     if (oldName.empty())
-        return EEXIST;
-
-    struct statx oldStatus;
-    struct statx newStatus;
-    if (const int error = freshStatus(oldPath, oldStatus))
-        return error;
-    if (freshStatus(newPath, newStatus) == 0 && plainlyDifferent(oldStatus, newStatus))
         return EEXIST;
 
     const std::string temporary = std::string(folder) + temporaryNameOf(oldName);
@@ -149,23 +189,38 @@ int renameThroughTemporaryName(const std::string& oldPath, const std::string& ne
     if (const auto& hook = renameTestSeams().afterMovedAside)
         hook(temporary);
 
-    error = moveWithoutReplacing(temporary, newPath);
+    error = moveIntoFreedName(temporary, oldPath, newPath);
     // Should the way back be barred too, the file stays under its temporary name.
     if (error)
         moveWithoutReplacing(temporary, oldPath);
     return error;
 }
 
-} // namespace
+RenameResult FolderRenamer::rename(const std::string& oldPath, const std::string& newPath)
+{
+    if (openError_)
+        return {openError_};
+    if (oldPath == newPath)
+        return {};
+    // Once a new name has proved to be the old file under another spelling, the volume ignores
+    // case, and the looks that would find the old file again are left out: on a FUSE volume
+    // each costs a round trip. A different file at the new name still keeps it; the file only
+    // goes aside and back.
+    if (ignoresCase_)
+        return {renameThroughTemporaryName(oldPath, newPath)};
+    const int direct = moveWithoutReplacing(oldPath, newPath);
+    if (direct != EEXIST)
+        return {direct};
+    if (const int error = differentFileAt(oldPath, newPath))
+        return {error};
+    const int error = renameThroughTemporaryName(oldPath, newPath);
+    ignoresCase_ = error == 0;
+    return {error};
+}
 
 RenameResult renameWithoutReplacing(const std::string& oldPath, const std::string& newPath)
 {
-    if (oldPath == newPath)
-        return {};
-    int error = moveWithoutReplacing(oldPath, newPath);
-    if (error == EEXIST)
-        error = renameThroughTemporaryName(oldPath, newPath);
-    return {error};
+    return FolderRenamer().rename(oldPath, newPath);
 }
 
 std::string temporaryNameOf(std::string_view oldName)

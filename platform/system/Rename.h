@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/system/FileDescriptor.h"
+#include "platform/system/RenameTestSeams.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +25,37 @@ struct RenameResult {
 // Only where another file takes the old name during a two-step change does it stay under the
 // temporary name. A run reports the failures when it ends.
 RenameResult renameWithoutReplacing(const std::string& oldPath, const std::string& newPath);
+
+// renameWithoutReplacing for the files of one folder, opened once: the names are relative to
+// it, so the folder's path is resolved once, and a folder put in its place meanwhile is not
+// touched. It learns what the volume does: a way of moving without replacing that it refused
+// once is not tried again, and once a new name has turned out to be the old file under another
+// spelling, names go through a temporary name at once.
+class FolderRenamer {
+public:
+    // The folder by its path; where it cannot be opened, every rename fails with the errno.
+    explicit FolderRenamer(const std::string& folderPath);
+    // The working directory; paths may also be absolute.
+    FolderRenamer();
+
+    RenameResult rename(const std::string& oldName, const std::string& newName);
+
+private:
+    int moveAfterCheck(const std::string& from, const std::string& to);
+    int moveByLink(const std::string& from, const std::string& to);
+    int moveWithFlag(const std::string& from, const std::string& to);
+    int moveWithoutReplacing(const std::string& from, const std::string& to);
+    int differentFileAt(const std::string& oldPath, const std::string& newPath);
+    int moveIntoFreedName(const std::string& temporary, const std::string& oldPath,
+                          const std::string& newPath);
+    int renameThroughTemporaryName(const std::string& oldPath, const std::string& newPath);
+
+    FileDescriptor opened_;
+    int folder_;
+    int openError_ = 0;
+    NoReplaceMove firstMove_;
+    bool ignoresCase_ = false;
+};
 
 // The temporary name of a file of that name: "lettrix-" + 8 hex digits + "-" + the old name, cut
 // to the longest allowed name. The digits are a check value of the whole old name, so that two

@@ -50,28 +50,6 @@ FileDescriptor connectSeqPacket(const sockaddr_un& address)
 
 } // namespace
 
-FileDescriptor::FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.fd_)
-{
-    other.fd_ = -1;
-}
-
-FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept
-{
-    if (this != &other) {
-        if (fd_ >= 0)
-            close(fd_);
-        fd_ = other.fd_;
-        other.fd_ = -1;
-    }
-    return *this;
-}
-
-FileDescriptor::~FileDescriptor()
-{
-    if (fd_ >= 0)
-        close(fd_);
-}
-
 bool isPrivateFolder(const std::string& path)
 {
     struct stat info {};

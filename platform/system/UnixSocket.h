@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/FileDescriptor.h"
+
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -10,24 +12,6 @@
 #include <vector>
 
 namespace platform {
-
-// Owns one file descriptor and closes it at the end of its life.
-class FileDescriptor {
-public:
-    FileDescriptor() = default;
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept;
-    FileDescriptor& operator=(FileDescriptor&& other) noexcept;
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor();
-
-    int get() const { return fd_; }
-    explicit operator bool() const { return fd_ >= 0; }
-
-private:
-    int fd_ = -1;
-};
 
 // A folder itself (not a link to one), owned by this user and closed to everyone else.
 bool isPrivateFolder(const std::string& path);

@@ -18,6 +18,7 @@
 #include <QEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <filesystem>
@@ -295,6 +296,76 @@ TEST_F(RunWithFailingViewer, ViewerThatNeverAnswersCostsEachLineItsLimitOnly)
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "three.txt", "two.txt"}));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_TRUE(TraceClient->sendEnabled());
+}
+
+// Each line costs the viewer's limit, so that the window's events are handled after every file.
+TEST_F(RunWithFailingViewer, ClosingTheWindowMidRunStopsAfterTheFileInHandThenCloses)
+{
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    for (const char* name : {"ONE.TXT", "THREE.TXT", "TWO.TXT"})
+        addFile(name);
+    open();
+    const auto contentsBefore = valuesOf(contentsOf(folder));
+    QTimer::singleShot(0, window, [this] { window->close(); });
+    window->Button1->click();
+
+    EXPECT_EQ(hung.recordsRead(), 1);
+    EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "THREE.TXT", "TWO.TXT"}));
+    EXPECT_EQ(contentsOf(folder).size(), 3u);
+    EXPECT_EQ(valuesOf(contentsOf(folder)), contentsBefore);
+    EXPECT_EQ(window->prg->Progress(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
+    EXPECT_TRUE(fs::exists(settingsFile));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The box of a run stopped by a close would hold the close up; a session's end waits for no one.
+TEST_F(RunWithFailingViewer, ARunStoppedByACloseShowsNoBoxForTheFilesThatKeptTheirNames)
+{
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    fs::remove(folder / "ONE.TXT");
+    QTimer::singleShot(0, window, [this] { window->close(); });
+    window->Button1->click();
+
+    EXPECT_EQ(hung.recordsRead(), 1);
+    EXPECT_EQ(listed(), std::vector<std::string>{"TWO.TXT"});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(RunWithFailingViewer, TheRunsControlsTakeNoInputDuringARunAndKeepNoneForLater)
+{
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    int ticks = 0;
+    QTimer alive;
+    QObject::connect(&alive, &QTimer::timeout, [&] { ++ticks; });
+    alive.start(10);
+    QTimer::singleShot(0, window, [this] {
+        QTest::mouseClick(window->upper, Qt::LeftButton);
+        QTest::mouseClick(window->Button1, Qt::LeftButton);
+        QTest::keyClick(window->Button1, Qt::Key_Space);
+        QTest::keyClick(window->flx, Qt::Key_Down);
+        // As an assistive tool presses it: no input event at all.
+        window->Button1->click();
+    });
+    window->Button1->click();
+    QTest::qWait(100);
+
+    EXPECT_GE(ticks, 2);
+    EXPECT_EQ(hung.recordsRead(), 2);
+    EXPECT_TRUE(window->lower->isChecked());
+    EXPECT_FALSE(window->upper->isChecked());
+    EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
+    EXPECT_TRUE(window->isVisible());
 }
 
 // The viewer reads each line and never answers: each file waits its limit before its rename,

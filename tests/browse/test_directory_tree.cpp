@@ -220,3 +220,43 @@ TEST_F(Tree, FollowsVolumesMountedAndUnmounted)
     // Without the volume the same path leads to the empty mount point folder.
     EXPECT_TRUE(QTest::qWaitFor([&] { return tree.FolderPath() == point; }));
 }
+
+TEST_F(Tree, HeldForARunItLeavesTheFolderAndTheListAloneAndCatchesUpOnRelease)
+{
+    TDirectoryTree tree(nullptr);
+    TFileList list(nullptr);
+    tree.setFileList(&list);
+    const std::string selected = scratch.at("My Docs/Letters/Old");
+    tree.selectFolder(selected);
+    ASSERT_EQ(tree.FolderPath(), selected);
+    const QModelIndex shown = model(tree).indexOf(node(tree, selected));
+    // The tree is not drawn here, so its expand button is looked up as a drawn row's would be.
+    const auto shownHasFolders = [&] {
+        model(tree).lookForFolders(node(tree, selected));
+        return model(tree).hasChildren(shown);
+    };
+    ASSERT_FALSE(shownHasFolders());
+
+    tree.holdForRun();
+    scratch.folder("My Docs/Letters/Old/Made In The Run");
+    scratch.folder("Made Elsewhere");
+    ASSERT_EQ(rename(scratch.at("Other").c_str(), scratch.at("Renamed").c_str()), 0);
+    QTest::qWait(200);
+    EXPECT_FALSE(shownHasFolders());
+    EXPECT_EQ(node(tree, scratch.at("Made Elsewhere")), nullptr);
+    EXPECT_NE(node(tree, scratch.at("Other")), nullptr);
+    EXPECT_EQ(tree.FolderPath(), selected);
+    EXPECT_EQ(list.folder(), selected);
+
+    tree.releaseAfterRun();
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return shownHasFolders() &&
+               childNames(tree, scratch.root()) ==
+                   Names{"Made Elsewhere", "My Docs", "Only Hidden", "Renamed"};
+    }));
+    EXPECT_EQ(tree.FolderPath(), selected);
+
+    // The folder is watched again.
+    ASSERT_EQ(rmdir(scratch.at("My Docs/Letters/Old/Made In The Run").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownHasFolders(); }));
+}

@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using namespace platform;
@@ -338,6 +339,25 @@ TEST_P(Rename, ASymbolicLinkIsRenamedItself)
     EXPECT_EQ(contents(), before);
 }
 
+// One renamer for a whole folder learns the volume's ways on the first file and keeps every
+// rule for the rest: a different file at a new name keeps it, also once the renamer knows that
+// the volume ignores case, and nothing is left under a temporary name.
+TEST_P(Rename, ARenamerForAWholeFolderKeepsTheRulesAfterItHasLearnt)
+{
+    for (const char* name : {"ONE.TXT", "TWO.TXT", "ÄRGER.TXT", "Other.txt", "keep.txt"})
+        create(name, std::string("content of ") + name);
+    const auto before = contents();
+    FolderRenamer renamer(volume_->root());
+    const std::tuple<std::string, std::string, int> steps[] = {
+        {"ONE.TXT", "one.txt", 0},         {"TWO.TXT", "two.txt", 0}, {"ÄRGER.TXT", "ärger.txt", 0},
+        {"Other.txt", "keep.txt", EEXIST}, {"two.txt", "TWO.TXT", 0},
+    };
+    for (const auto& [oldName, newName, error] : steps)
+        EXPECT_EQ(renamer.rename(oldName, newName).error, error) << oldName;
+    EXPECT_EQ(names(), (Names{"Other.txt", "TWO.TXT", "keep.txt", "one.txt", "ärger.txt"}));
+    EXPECT_EQ(contents(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, Rename,
                          testing::Values(Setting{VolumeKind::Disk, NoReplaceMove::RenameFlag},
                                          Setting{VolumeKind::Disk, NoReplaceMove::HardLink},
@@ -348,6 +368,26 @@ INSTANTIATE_TEST_SUITE_P(Volumes, Rename,
                                          Setting{VolumeKind::Exfat,
                                                  NoReplaceMove::CheckThenRename}),
                          settingName);
+
+TEST(FolderRenamer, StaysInTheFolderItOpenedAndFailsWhereItOpenedNone)
+{
+    TemporaryFolder root;
+    const std::string folder = root.path() + "/Shown";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    writeFile(folder + "/A.TXT", "first");
+    FolderRenamer renamer(folder);
+    FolderRenamer missing(root.path() + "/Missing");
+
+    // Another folder takes the path; the renamer keeps to the one it opened.
+    ASSERT_EQ(::rename(folder.c_str(), (root.path() + "/Moved").c_str()), 0);
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    writeFile(folder + "/A.TXT", "second");
+    EXPECT_EQ(renamer.rename("A.TXT", "a.txt").error, 0);
+    EXPECT_EQ(namesIn(root.path() + "/Moved"), Names{"a.txt"});
+    EXPECT_EQ(namesIn(folder), Names{"A.TXT"});
+
+    EXPECT_EQ(missing.rename("A.TXT", "a.txt").error, ENOENT);
+}
 
 TEST(TemporaryName, TellsTheOldNameOfItsOwnNamesOnly)
 {
