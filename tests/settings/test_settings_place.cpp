@@ -1,5 +1,6 @@
 #include "settings/SettingsFileName.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Folder.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -10,18 +11,12 @@ namespace {
 
 class SettingsPlaceTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/settings-place-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-        // A settings folder that is not there yet, as on a new user's first start.
-        env_.set("XDG_CONFIG_HOME", root_ + "/home/.config");
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
+    // A settings folder that is not there yet, as on a new user's first start.
+    void SetUp() override { env_.set("XDG_CONFIG_HOME", root_ + "/home/.config"); }
 
     std::string configFolder() const { return root_ + "/home/.config/lettrix2000/"; }
-    std::string root_;
+    testsupport::TemporaryFolder folder_;
+    const std::string root_ = folder_.path();
     Environment env_;
 };
 

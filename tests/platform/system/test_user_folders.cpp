@@ -1,7 +1,7 @@
 #include "platform/system/UserFolders.h"
 #include "tests/support/Environment.h"
+#include "tests/support/Folder.h"
 
-#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,20 +11,13 @@ namespace {
 
 class UserFoldersTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/user-folders-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-
     static unsigned modeOf(const std::string& path)
     {
         struct stat info {};
         return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
-    std::string root_;
+    testsupport::TemporaryFolder folder_;
+    const std::string root_ = folder_.path();
 };
 
 TEST_F(UserFoldersTest, ConfigHomeFromXdgWhereAbsoluteElseFromHome)
