@@ -1,7 +1,7 @@
 #include "LED.h"
 
-#include "platform/window/ErrorBox.h"
 #include "platform/system/Exception.h"
+#include "platform/window/ErrorBox.h"
 #include "resources/Resources.h"
 
 #include <QContextMenuEvent>

@@ -1,5 +1,5 @@
-// The profile reader and writer on arbitrary file contents: no crash, and a value written is
-// the value read back.
+// The profile reader and writer on arbitrary file contents: no crash, a value written is the
+// value read back, and a commit writes what the file read in memory before it.
 #include "settings/IniFile.h"
 
 #include <cstdint>
@@ -68,6 +68,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     if (settings::readProfileString(path, "MAIN", "NormPos", "") != "1,2,3,4")
         std::abort();
+
+    // One load, several changes, one commit: what was read in memory is what the file holds.
+    putFile(path, data, size);
+    settings::ProfileFile file(path);
+    file.writeString("MAIN", "Flags", "0");
+    file.writeString("main", "flags", "1");
+    file.writeString("New", "Key", "v");
+    if (file.readString("MAIN", "FLAGS", "") != "1")
+        std::abort();
+    file.commit();
+    const settings::ProfileFile reloaded(path);
+    for (const char* key : {"Flags", "NormPos", "lower_Checked", "Key"})
+        for (const char* section : {"MAIN", "New"})
+            if (reloaded.readString(section, key, "default") !=
+                file.readString(section, key, "default"))
+                std::abort();
     std::remove(path.c_str());
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace settings {
@@ -307,13 +308,17 @@ std::optional<int> parseProfileInt(std::string_view text)
     return static_cast<int>(word);
 }
 
-std::string readProfileString(const std::string& path, std::string_view section,
-                              std::string_view key, std::string_view defaultValue)
+ProfileFile::ProfileFile(std::string path) : path_(std::move(path))
 {
-    std::string text;
-    if (readWholeFile(path, text) != ReadResult::ok)
-        return std::string(defaultValue);
-    const std::vector<Line> lines = splitLines(text);
+    unreadable_ = readWholeFile(path_, text_) == ReadResult::failed;
+    if (unreadable_)
+        text_.clear();
+}
+
+std::string ProfileFile::readString(std::string_view section, std::string_view key,
+                                    std::string_view defaultValue) const
+{
+    const std::vector<Line> lines = splitLines(text_);
     const Location where = locate(lines, section, key);
     if (!where.key)
         return std::string(defaultValue);
@@ -321,40 +326,26 @@ std::string readProfileString(const std::string& path, std::string_view section,
     return std::string(trimBlanks(line.content.substr(entryOf(line.content)->valueStart)));
 }
 
-int readProfileInt(const std::string& path, std::string_view section, std::string_view key,
-                   int defaultValue)
+int ProfileFile::readInt(std::string_view section, std::string_view key, int defaultValue) const
 {
-    const std::string text = readProfileString(path, section, key, {});
-    return parseProfileInt(text).value_or(defaultValue);
+    return parseProfileInt(readString(section, key, {})).value_or(defaultValue);
 }
 
-void writeProfileString(const std::string& path, std::string_view section, std::string_view key,
-                        std::string_view value)
+void ProfileFile::writeString(std::string_view section, std::string_view key,
+                              std::string_view value)
 {
     const bool storable = storableName(section) && section.find(']') == std::string_view::npos &&
                           storableName(key) && key.find('=') == std::string_view::npos &&
                           entryOf(std::string(key) + "=") && storableOnOneLine(value);
     if (!storable)
-        failWrite(path);
+        failWrite(path_);
 
-    const std::string target = replacedFile(path);
-    std::string old;
-    const ReadResult read = readWholeFile(target, old);
-    // A file that exists but cannot be read must not be replaced by one holding a single key.
-    if (read == ReadResult::failed ||
-        (read == ReadResult::ok && ::access(target.c_str(), W_OK) != 0))
-        failWrite(path);
-    std::optional<mode_t> mode;
-    struct stat info {};
-    if (read == ReadResult::ok && ::stat(target.c_str(), &info) == 0)
-        mode = info.st_mode & 07777;
-
-    const std::vector<Line> lines = splitLines(old);
+    const std::vector<Line> lines = splitLines(text_);
     const Location where = locate(lines, section, key);
     const std::string entryLine = std::string(key) + "=" + std::string(value);
 
     std::string content;
-    content.reserve(old.size() + entryLine.size() + section.size() + 8);
+    content.reserve(text_.size() + entryLine.size() + section.size() + 8);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const Line& line = lines[i];
         if (where.key && i == *where.key) {
@@ -380,7 +371,43 @@ void writeProfileString(const std::string& path, std::string_view section, std::
         content += entryLine;
         content += crlf;
     }
-    replaceFile(path, target, content, mode);
+    text_ = std::move(content);
+    changed_ = true;
+}
+
+void ProfileFile::commit()
+{
+    if (!changed_)
+        return;
+    const std::string target = replacedFile(path_);
+    struct stat info {};
+    const bool exists = ::stat(target.c_str(), &info) == 0;
+    // A rename would replace a read-only file too; it stays as it is.
+    if (unreadable_ || (exists && ::access(target.c_str(), W_OK) != 0))
+        failWrite(path_);
+    replaceFile(path_, target, text_,
+                exists ? std::optional<mode_t>(info.st_mode & 07777) : std::nullopt);
+    changed_ = false;
+}
+
+std::string readProfileString(const std::string& path, std::string_view section,
+                              std::string_view key, std::string_view defaultValue)
+{
+    return ProfileFile(path).readString(section, key, defaultValue);
+}
+
+int readProfileInt(const std::string& path, std::string_view section, std::string_view key,
+                   int defaultValue)
+{
+    return ProfileFile(path).readInt(section, key, defaultValue);
+}
+
+void writeProfileString(const std::string& path, std::string_view section, std::string_view key,
+                        std::string_view value)
+{
+    ProfileFile file(path);
+    file.writeString(section, key, value);
+    file.commit();
 }
 
 } // namespace settings

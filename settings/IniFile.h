@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-// Profile files: INI text read and written one key at a time, opened by name for each call.
+// Profile files: INI text, read once, changed in memory and replaced once.
 //
 // Section and key names match without regard to ASCII case; values are read without
 // surrounding blanks (spaces and tabs). A missing file, section or key gives the reader's
@@ -14,19 +14,50 @@
 // length limit. The first of several equal sections or keys is the one that counts.
 namespace settings {
 
+// One file for the length of a restore or a save: loaded when made, read and changed in
+// memory, and written back by commit in one atomic replacement, so that a kill or a full disk
+// in mid-save leaves the whole old file or the whole new one.
+class ProfileFile {
+public:
+    // Loads the file; one that is missing or cannot be read reads as empty.
+    explicit ProfileFile(std::string path);
+
+    const std::string& path() const { return path_; }
+
+    // The key's value, as loaded or as written since.
+    std::string readString(std::string_view section, std::string_view key,
+                           std::string_view defaultValue) const;
+
+    // The key's value as a 32-bit integer: decimal with an optional sign, or hexadecimal
+    // after "0x" (a word of up to 32 bits). A value that does not convert gives the default.
+    int readInt(std::string_view section, std::string_view key, int defaultValue) const;
+
+    // Sets the key's value in memory: creates the section when missing, adds a missing key at
+    // the end of its section, replaces an existing value in place; new lines end in CR LF and
+    // every other line is kept as it was. Throws platform::Exception "Unable to write to
+    // <path>" for a section, key or value that cannot be stored on one line.
+    void writeString(std::string_view section, std::string_view key, std::string_view value);
+
+    // Replaces the file with the text as written, creating it when missing; nothing when
+    // nothing was written since the load or the last commit. Throws platform::Exception
+    // "Unable to write to <path>" when the file cannot be written, and for a file that exists
+    // but could not be loaded, which must not be replaced by the keys written alone.
+    void commit();
+
+private:
+    std::string path_;
+    std::string text_;
+    bool unreadable_ = false;
+    bool changed_ = false;
+};
+
+// One read from a freshly loaded file.
 std::string readProfileString(const std::string& path, std::string_view section,
                               std::string_view key, std::string_view defaultValue);
-
-// The key's value as a 32-bit integer: decimal with an optional sign, or hexadecimal after
-// "0x" (a word of up to 32 bits). A value that does not convert gives the default.
 int readProfileInt(const std::string& path, std::string_view section, std::string_view key,
                    int defaultValue);
 
-// Sets the key's value: creates the file and the section when missing, adds a missing key at
-// the end of its section, replaces an existing value in place; new lines end in CR LF and
-// every other line is kept as it was. The file is replaced atomically. Throws
-// platform::Exception "Unable to write to <path>" when the file cannot be written, and also
-// for a section, key or value that cannot be stored on one line.
+// One write, committed at once: loads the file, sets the key and replaces the file.
 void writeProfileString(const std::string& path, std::string_view section, std::string_view key,
                         std::string_view value);
 

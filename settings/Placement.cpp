@@ -88,31 +88,34 @@ void TFormStorage::resolveStoredProps()
     }
 }
 
-std::string TFormStorage::read(const std::string& key, const std::string& defaultValue) const
+std::string TFormStorage::read(const ProfileFile& file, const std::string& key,
+                               const std::string& defaultValue) const
 {
-    return readProfileString(IniFileName, IniSection.toStdString(), key, defaultValue);
+    return file.readString(IniSection.toStdString(), key, defaultValue);
 }
 
-int TFormStorage::readInt(const std::string& key, int defaultValue) const
+int TFormStorage::readInt(const ProfileFile& file, const std::string& key, int defaultValue) const
 {
-    return readProfileInt(IniFileName, IniSection.toStdString(), key, defaultValue);
+    return file.readInt(IniSection.toStdString(), key, defaultValue);
 }
 
-void TFormStorage::write(const std::string& key, const std::string& value) const
+void TFormStorage::write(ProfileFile& file, const std::string& key, const std::string& value) const
 {
-    writeProfileString(IniFileName, IniSection.toStdString(), key, value);
+    file.writeString(IniSection.toStdString(), key, value);
 }
 
 void TFormStorage::RestoreSettings()
 {
     savedSinceRestore_ = false;
+    closing_ = false;
+    const ProfileFile file(IniFileName);
     if (Options.contains(fpPosition))
-        restorePlacement();
+        restorePlacement(file);
     restoredOnce_ = true;
-    restoreProperties();
+    restoreProperties(file);
 }
 
-void TFormStorage::restorePlacement()
+void TFormStorage::restorePlacement(const ProfileFile& file)
 {
     platform::WindowPlacement record = form_->placement();
     if (!form_->isVisible())
@@ -120,11 +123,11 @@ void TFormStorage::restorePlacement()
     const platform::ScreenMetrics screen = platform::primaryScreen();
     const std::string suffix = screenSizeSuffix(screen.width, screen.height);
     auto readPosition = [&](const std::string& key) {
-        const std::string sized = read(key + suffix, {});
-        return sized.empty() ? read(key, {}) : sized;
+        const std::string sized = read(file, key + suffix, {});
+        return sized.empty() ? read(file, key, {}) : sized;
     };
 
-    record.flags = readInt("Flags", record.flags);
+    record.flags = readInt(file, "Flags", record.flags);
     bool found = false;
     const std::string minMax = readPosition("MinMaxPos");
     if (!minMax.empty()) {
@@ -141,7 +144,7 @@ void TFormStorage::restorePlacement()
         record.normalRect = QRect(n[0], n[1], n[2] - n[0], n[3] - n[1]);
     }
     // Positions kept at another logical resolution would put the window in the wrong place.
-    if (readInt("PixelsPerInch", screen.pixelsPerInch) != screen.pixelsPerInch)
+    if (readInt(file, "PixelsPerInch", screen.pixelsPerInch) != screen.pixelsPerInch)
         found = false;
     if (found && record.normalRect.width() > 0) // right > left
         form_->setPlacement(record);
@@ -158,7 +161,7 @@ QMetaProperty TFormStorage::booleanProperty(const StoredProperty& entry)
     return property;
 }
 
-void TFormStorage::restoreProperties()
+void TFormStorage::restoreProperties(const ProfileFile& file)
 {
     for (const StoredProperty& entry : stored_) {
         // A property that cannot be read or set ends only its own entry, unreported.
@@ -170,7 +173,7 @@ void TFormStorage::restoreProperties()
             const std::string current(booleanText(property.read(component).toBool()));
             const std::string key =
                 storedPropertyKey(component->objectName().toStdString(), property.name());
-            if (const auto value = parseBoolean(trimBlanks(read(key, current))))
+            if (const auto value = parseBoolean(trimBlanks(read(file, key, current))))
                 property.write(component, *value);
         } catch (const std::exception&) {
         }
@@ -181,35 +184,51 @@ void TFormStorage::SaveSettings()
 {
     if (!restoredOnce_)
         return;
+    try {
+        ProfileFile file(IniFileName);
+        writeSettings(file);
+        file.commit();
+    } catch (const std::exception&) {
+        // The close query, the close handler and the destruction may each save: the user
+        // hears of the failure once.
+        if (closing_ && closeFailureReported_)
+            return;
+        closeFailureReported_ = closing_;
+        throw;
+    }
+    savedSinceRestore_ = true;
+}
+
+void TFormStorage::writeSettings(ProfileFile& file) const
+{
     const platform::WindowPlacement record = form_->placement();
     const platform::ScreenMetrics screen = platform::primaryScreen();
     const std::string suffix = screenSizeSuffix(screen.width, screen.height);
     const QRect& r = record.normalRect;
 
-    write("Flags", std::to_string(record.flags));
-    write("ShowCmd", std::to_string(record.showCmd == 2 ? 2 : 1));
-    write("PixelsPerInch", std::to_string(screen.pixelsPerInch));
+    write(file, "Flags", std::to_string(record.flags));
+    write(file, "ShowCmd", std::to_string(record.showCmd == 2 ? 2 : 1));
+    write(file, "PixelsPerInch", std::to_string(screen.pixelsPerInch));
     const std::string minMax = positionText({record.minPosition.x(), record.minPosition.y(),
                                              record.maxPosition.x(), record.maxPosition.y()});
-    write("MinMaxPos" + suffix, minMax);
-    write("MinMaxPos", minMax);
+    write(file, "MinMaxPos" + suffix, minMax);
+    write(file, "MinMaxPos", minMax);
     const std::string normal =
         positionText({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
-    write("NormPos" + suffix, normal);
-    write("NormPos", normal);
-    write("Visible", savingAtDestroy_ ? "1" : "0");
-    saveProperties();
-    savedSinceRestore_ = true;
+    write(file, "NormPos" + suffix, normal);
+    write(file, "NormPos", normal);
+    write(file, "Visible", savingAtDestroy_ ? "1" : "0");
+    saveProperties(file);
 }
 
-void TFormStorage::saveProperties()
+void TFormStorage::saveProperties(ProfileFile& file) const
 {
     for (const StoredProperty& entry : stored_) {
         QObject* component = entry.component;
         const QMetaProperty property = booleanProperty(entry);
         if (!property.isValid())
             continue;
-        write(storedPropertyKey(component->objectName().toStdString(), property.name()),
+        write(file, storedPropertyKey(component->objectName().toStdString(), property.name()),
               std::string(booleanText(property.read(component).toBool())));
     }
 }
@@ -229,8 +248,12 @@ void TFormStorage::formShow(QObject* sender)
 
 void TFormStorage::formCloseQuery(QObject* sender, bool& canClose)
 {
+    // Every close query begins a close of its own; a refused one is none.
+    closing_ = false;
+    closeFailureReported_ = false;
     if (rememberedCloseQuery_)
         rememberedCloseQuery_(sender, canClose);
+    closing_ = canClose;
     if (!canClose || !Active || !form_->testAttribute(Qt::WA_WState_Created))
         return;
     try {

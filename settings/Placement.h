@@ -18,6 +18,8 @@ class Form;
 
 namespace settings {
 
+class ProfileFile;
+
 enum TPlacementOption { fpState, fpPosition, fpActiveControl };
 using TPlacementOptions = std::set<TPlacementOption>;
 
@@ -40,9 +42,11 @@ public:
     // Takes the maximise icon away (or gives it back) at once.
     void setPreventResize(bool prevent);
 
-    // Reads the file and applies the placement and the stored properties.
+    // Reads the file once and applies the placement and the stored properties.
     void RestoreSettings();
-    // Writes every key; throws platform::Exception when the file cannot be written.
+    // Writes every key in one replacement of the file; throws platform::Exception when the
+    // file cannot be written. Within one close only the first failed save throws: the close
+    // reports it once, however many saves it makes.
     void SaveSettings();
 
     bool RestoredOnce() const { return restoredOnce_; }
@@ -62,18 +66,20 @@ private:
         std::string property; // as the entry spells it
     };
 
-    void restorePlacement();
+    void restorePlacement(const ProfileFile& file);
     // The entry's published Boolean property; invalid when the component or property is gone.
     static QMetaProperty booleanProperty(const StoredProperty& entry);
-    void restoreProperties();
-    void saveProperties();
+    void restoreProperties(const ProfileFile& file);
+    void writeSettings(ProfileFile& file) const;
+    void saveProperties(ProfileFile& file) const;
     void resolveStoredProps();
     void formShow(QObject* sender);
     void formCloseQuery(QObject* sender, bool& canClose);
     void formDestroy(QObject* sender);
-    std::string read(const std::string& key, const std::string& defaultValue) const;
-    int readInt(const std::string& key, int defaultValue) const;
-    void write(const std::string& key, const std::string& value) const;
+    std::string read(const ProfileFile& file, const std::string& key,
+                     const std::string& defaultValue) const;
+    int readInt(const ProfileFile& file, const std::string& key, int defaultValue) const;
+    void write(ProfileFile& file, const std::string& key, const std::string& value) const;
 
     platform::Form* form_;
     bool preventResize_ = false;
@@ -82,6 +88,8 @@ private:
     bool savingAtDestroy_ = false;
     bool tookOver_ = false;
     bool formGone_ = false; // the form's destruction has begun
+    bool closing_ = false;  // a close query let the form close; the next restore ends it
+    bool closeFailureReported_ = false; // a failed save of this close was reported
     std::vector<StoredProperty> stored_;
     platform::NotifyEvent rememberedShow_;
     platform::CloseQueryEvent rememberedCloseQuery_;

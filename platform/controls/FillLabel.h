@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/window/Events.h"
 #include "platform/controls/Gradient.h"
+#include "platform/window/Events.h"
 
 #include <QPainterPath>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "Gauge.h"
 
-#include "platform/window/Colors.h"
-#include "platform/system/Exception.h"
 #include "platform/controls/Frame.h"
+#include "platform/system/Exception.h"
+#include "platform/window/Colors.h"
 
 #include <QPainter>
 

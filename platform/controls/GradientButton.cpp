@@ -1,9 +1,9 @@
 #include "GradientButton.h"
 
-#include "platform/window/Colors.h"
-#include "platform/window/ErrorBox.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/Gradient.h"
+#include "platform/window/Colors.h"
+#include "platform/window/ErrorBox.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "GradientPanel.h"
 
+#include "platform/controls/Frame.h"
 #include "platform/window/Colors.h"
 #include "platform/window/ErrorBox.h"
-#include "platform/controls/Frame.h"
 
 #include <QMouseEvent>
 #include <QPainter>

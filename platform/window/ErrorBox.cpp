@@ -1,7 +1,7 @@
 #include "ErrorBox.h"
 
-#include "platform/window/Application.h"
 #include "platform/system/Exception.h"
+#include "platform/window/Application.h"
 
 #include <QApplication>
 #include <QMessageBox>

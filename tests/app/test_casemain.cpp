@@ -1,19 +1,24 @@
 #include "casemain.h"
 #include "components/LED.h"
-#include "platform/window/Application.h"
-#include "platform/window/ErrorBox.h"
-#include "platform/system/Executable.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
+#include "platform/system/Executable.h"
+#include "platform/window/Application.h"
+#include "platform/window/ErrorBox.h"
 #include "platform/window/RadioButton.h"
 #include "platform/window/TrayIcon.h"
+#include "settings/Placement.h"
 
 #include <QApplication>
 #include <QPushButton>
 
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using namespace platform;
 
@@ -157,6 +162,86 @@ TEST_F(MainWindow, LampClickFlipsTheStateOnce)
     EXPECT_TRUE(window->atop->Lit());
     window->atopClick(window->atop);
     EXPECT_FALSE(window->atop->Lit());
+}
+
+// Counts the times a file of a folder is replaced or written to since the watch began.
+class FileWrites {
+public:
+    explicit FileWrites(const std::string& file)
+        : name_(std::filesystem::path(file).filename().string()),
+          fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        const std::string folder = std::filesystem::path(file).parent_path().string();
+        watching_ =
+            fd_ >= 0 && ::inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE) >= 0;
+    }
+    ~FileWrites()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    bool watching() const { return watching_; }
+
+    // The events arrive with the system calls that cause them: nothing is awaited.
+    int count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->len > 0 && name_ == event->name)
+                    ++count_;
+                at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+            }
+        }
+        return count_;
+    }
+
+private:
+    std::string name_;
+    int fd_;
+    bool watching_ = false;
+    int count_ = 0;
+};
+
+TEST_F(MainWindow, ClosingReplacesTheSettingsFileOncePerSave)
+{
+    FileWrites writes(settingsFile);
+    ASSERT_TRUE(writes.watching());
+    window->show();
+    window->atopClick(window->atop);
+    EXPECT_TRUE(window->close());
+    // The close query and the close handler save; each save is one replacement.
+    EXPECT_EQ(writes.count(), 2);
+    delete window; // saved since the restore: nothing more
+    window = nullptr;
+    EXPECT_EQ(writes.count(), 2);
+    std::ifstream file(settingsFile, std::ios::binary);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    EXPECT_NE(text.find("Visible=0\r\nlower_Checked=True\r\nupper_Checked=False\r\n"
+                        "atop_Lit=True\r\n"),
+              std::string::npos)
+        << text;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedOncePerClose)
+{
+    // Under a plain file nothing can be created, not even by root.
+    std::ofstream(settingsFile) << "not a folder";
+    const std::string unwritable = settingsFile + "/test_casemain.dat";
+    window->options->IniFileName = unwritable;
+    window->show();
+    EXPECT_TRUE(window->close());
+    EXPECT_FALSE(window->isVisible());
+    delete window; // nothing saved since the restore: the destruction tries again
+    window = nullptr;
+    EXPECT_EQ(errors,
+              QStringList{QString::fromStdString("Unable to write to " + unwritable + ".")});
 }
 
 TEST(ExeFolder, IsTheFolderPartWithItsFinalSlash)

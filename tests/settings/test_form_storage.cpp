@@ -1,6 +1,6 @@
 #include "TempFolder.h"
-#include "platform/window/ErrorBox.h"
 #include "platform/system/Exception.h"
+#include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
 #include "settings/Placement.h"
@@ -461,12 +461,32 @@ TEST_F(FormStorage, ReadOnlyFolderReportsTheErrorWritesNothingAndStillCloses)
     auto form = start();
     show(*form);
     form->move(300, 300);
-    EXPECT_TRUE(form->close()); // the close query and the close handler both report it
+    EXPECT_TRUE(form->close()); // the close query and the close handler both try
     EXPECT_FALSE(form->options->SavedSinceRestore());
     form.reset(); // nothing saved since the restore: the destruction tries once more
-    const std::string error = "Unable to write to " + file + ".";
-    EXPECT_EQ(errors, (std::vector<std::string>{error, error, error}));
+    // One close, one box.
+    EXPECT_EQ(errors, (std::vector<std::string>{"Unable to write to " + file + "."}));
     EXPECT_EQ(fileText(), exampleFile);
+}
+
+TEST_F(FormStorage, EveryCloseReportsItsFailedSaveOnceAndASaveOutsideACloseThrows)
+{
+    TempFolder::writeFile(temp.path("plain"), "not a folder");
+    file = temp.path("plain/lettrix2000.dat");
+    const std::string error = "Unable to write to " + file + ".";
+    auto form = start();
+    for (const std::size_t closes : {1u, 2u}) {
+        show(*form); // the restore before the show ends the close before it
+        EXPECT_TRUE(form->close());
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(errors, std::vector<std::string>(closes, error));
+    }
+    form.reset(); // still in the second close
+    EXPECT_EQ(errors.size(), 2u);
+
+    form = start();
+    EXPECT_THROW(form->options->SaveSettings(), platform::Exception);
+    EXPECT_THROW(form->options->SaveSettings(), platform::Exception);
 }
 
 TEST_F(FormStorage, FullDiskLeavesTheOldFileWhole)

@@ -4,8 +4,10 @@
 
 #include <QDir>
 
+#include <array>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <vector>
 
 using namespace settings;
 using namespace std::string_literals;
@@ -194,6 +196,55 @@ TEST(IniWrite, FailsWithTheFileNameAndChangesNothing)
     EXPECT_EQ(message([&] { writeProfileString(file, "MAIN", "[A", "1"); }),
               "Unable to write to " + file);
     EXPECT_EQ(TempFolder::readFile(file), "[MAIN]\r\nA=1\r\n");
+}
+
+TEST(ProfileFile, ChangesStayInMemoryUntilOneCommitWritesThemAll)
+{
+    TempFolder temp;
+    const std::string file = temp.path("a.dat");
+    const std::string perKey = temp.path("b.dat");
+    const std::string before = "; kept\r\n[main]\r\nA=1\r\n[X]\nB=2";
+    TempFolder::writeFile(file, before);
+    TempFolder::writeFile(perKey, before);
+    const std::vector<std::array<const char*, 3>> writes = {{"MAIN", "A", "3"},
+                                                            {"MAIN", "C", "4"},
+                                                            {"X", "B", ""},
+                                                            {"New", "D", "5"},
+                                                            {"main", "a", "6"}};
+
+    ProfileFile profile(file);
+    for (const auto& [section, key, value] : writes) {
+        profile.writeString(section, key, value);
+        writeProfileString(perKey, section, key, value);
+    }
+    EXPECT_EQ(TempFolder::readFile(file), before);
+    EXPECT_EQ(profile.readString("MAIN", "A", "d"), "6");
+    EXPECT_EQ(profile.readInt("new", "d", 0), 5);
+    profile.commit();
+    EXPECT_EQ(TempFolder::readFile(file), TempFolder::readFile(perKey));
+
+    // With nothing written since, a commit leaves the file as it is: the same file, not a copy.
+    struct stat committed {};
+    ASSERT_EQ(::stat(file.c_str(), &committed), 0);
+    profile.commit();
+    ProfileFile(file).commit();
+    struct stat after {};
+    ASSERT_EQ(::stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, committed.st_ino);
+}
+
+TEST(ProfileFile, AFileThatCannotBeLoadedIsNeverReplaced)
+{
+    TempFolder temp;
+    const std::string fifo = temp.path("a.dat");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ProfileFile profile(fifo);
+    EXPECT_EQ(profile.readString("MAIN", "A", "d"), "d");
+    profile.writeString("MAIN", "A", "1");
+    EXPECT_THROW(profile.commit(), platform::Exception);
+    struct stat info {};
+    ASSERT_EQ(::lstat(fifo.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The other processes of the stress tests: a meddler that changes a folder under a running
-// conversion, the program's conversion run and its file list in a process of its own, and a
-// writer of settings keys, each to be killed at any moment.
+// conversion, the program's conversion run and its file list in a process of its own, and
+// writers of settings keys, one key or one save at a time, each to be killed at any moment.
 #include "Meddler.h"
 #include "OffscreenRun.h"
 #include "StressFiles.h"
@@ -59,6 +59,24 @@ int writeSettings(const std::string& path)
     }
 }
 
+// Saves seven keys at a time for ever: save i gives every key the value i and a tail of
+// i % 300 characters, so that a file holding keys of two saves does not read as one save.
+// The saves go on from the number of the save in the file, so that none reads as older.
+int saveSettings(const std::string& path)
+{
+    const std::string last = settings::readProfileString(path, "MAIN", "Key0", "");
+    const unsigned first = last.empty() ? 0 : static_cast<unsigned>(std::stoul(last)) + 1;
+    for (unsigned i = first;; ++i) {
+        const std::string value = std::to_string(i) + ":" + std::string(i % 300, 'v');
+        settings::ProfileFile file(path);
+        for (int key = 0; key < 7; ++key)
+            file.writeString("MAIN", "Key" + std::to_string(key), value);
+        file.commit();
+        if (i == first)
+            say("writing");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -70,6 +88,8 @@ int main(int argc, char** argv)
         return listFiles(argc, argv, argv[2]);
     if (mode == "settings" && argc == 3)
         return writeSettings(argv[2]);
+    if (mode == "save" && argc == 3)
+        return saveSettings(argv[2]);
     if (mode == "meddle" && argc == 9) {
         stress::MeddlerSettings settings;
         settings.folder = argv[2];
@@ -82,7 +102,7 @@ int main(int argc, char** argv)
         return stress::meddle(settings);
     }
     std::fprintf(stderr,
-                 "usage: %s run FOLDER lower|upper | list FOLDER | settings FILE |\n"
+                 "usage: %s run FOLDER lower|upper | list FOLDER | settings FILE | save FILE |\n"
                  "  meddle FOLDER TRASH LOG SEED variants|fresh PACE_US MAX_CHANGES\n",
                  argv[0]);
     return 2;

@@ -42,15 +42,48 @@ std::optional<unsigned> keysInWholeFile(const std::string& text)
     return keys;
 }
 
-TEST(SettingsKilledInMidSave, LeavesTheOldFileOrTheNewOne)
+// The save a file holds when one save wrote it whole: section MAIN, then Key0 to Key6 in order,
+// all with the value of save i (i:, then i % 300 letters), every line ended by CR LF.
+// Nothing for any other text, a mix of two saves among them.
+std::optional<unsigned> saveInWholeFile(const std::string& text)
 {
-    std::mt19937 random(stressSeed(20240660u));
+    std::istringstream lines(text);
+    std::string header;
+    if (!std::getline(lines, header) || header != "[MAIN]\r")
+        return std::nullopt;
+    std::optional<unsigned> save;
+    std::string line;
+    for (int key = 0; key < 7; ++key) {
+        const std::string name = "Key" + std::to_string(key) + "=";
+        if (!std::getline(lines, line) || !line.starts_with(name) || !line.ends_with('\r'))
+            return std::nullopt;
+        const std::string value = line.substr(name.size(), line.size() - name.size() - 1);
+        const std::size_t colon = value.find(':');
+        if (colon == std::string::npos || colon == 0)
+            return std::nullopt;
+        const unsigned i = static_cast<unsigned>(std::stoul(value.substr(0, colon)));
+        if ((save && i != *save) || value.substr(colon + 1) != std::string(i % 300, 'v'))
+            return std::nullopt;
+        save = i;
+    }
+    if (std::getline(lines, line))
+        return std::nullopt;
+    return save;
+}
+
+using Progress = std::optional<unsigned> (*)(const std::string& text);
+
+// Kills the helper's writer in the given mode 60 times at random moments: after every kill
+// the file must be one the writer wrote whole, and no older than the one before.
+void killWriterInMidSave(const std::string& mode, Progress progressOf, std::uint32_t seed)
+{
+    std::mt19937 random(stressSeed(seed));
     const TemporaryFolder folder;
     const std::string file = folder.path() + "/lettrix2000.dat";
-    unsigned keys = 0;
+    unsigned progress = 0;
     int kills = 0;
     for (; kills < 60; ++kills) {
-        HelperProcess writer({"settings", file});
+        HelperProcess writer({mode, file});
         ASSERT_TRUE(writer.waitForLine("writing", std::chrono::seconds(10))) << writer.output();
         // The moment of the kill is the point of the test; nothing is awaited here.
         std::this_thread::sleep_for(
@@ -60,11 +93,11 @@ TEST(SettingsKilledInMidSave, LeavesTheOldFileOrTheNewOne)
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << writer.output();
 
         const std::string text = readFile(file);
-        const auto found = keysInWholeFile(text);
+        const auto found = progressOf(text);
         ASSERT_TRUE(found) << "after kill " << kills << ":\n" << text;
         // A file cut at the end of a line would still read; it would have lost keys.
-        ASSERT_GE(*found, keys) << "after kill " << kills << ":\n" << text;
-        keys = *found;
+        ASSERT_GE(*found, progress) << "after kill " << kills << ":\n" << text;
+        progress = *found;
     }
     std::size_t leftovers = 0;
     for (const std::string& name : namesIn(folder.path()))
@@ -72,8 +105,18 @@ TEST(SettingsKilledInMidSave, LeavesTheOldFileOrTheNewOne)
     // Only a kill between the link of the finished file and its rename leaves one (a whole
     // copy); a named temporary file from the start would be left by about every second kill.
     EXPECT_LE(leftovers, static_cast<std::size_t>(kills / 6)) << "temporary files pile up";
-    std::printf("%d kills in mid-save: the file was always whole; %zu temporary files left\n",
-                kills, leftovers);
+    std::printf("%s: %d kills in mid-save, the file was always whole; %zu temporary files left\n",
+                mode.c_str(), kills, leftovers);
+}
+
+TEST(SettingsKilledInMidSave, LeavesTheOldFileOrTheNewOne)
+{
+    killWriterInMidSave("settings", keysInWholeFile, 20240660u);
+}
+
+TEST(SettingsKilledInMidSave, LeavesEveryKeyOfTheOldSaveOrEveryKeyOfTheNewOne)
+{
+    killWriterInMidSave("save", saveInWholeFile, 20240661u);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
-#include "platform/window/Colors.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/GradientPanel.h"
+#include "platform/window/Colors.h"
 #include "render.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "platform/window/Colors.h"
-#include "platform/system/Exception.h"
 #include "platform/controls/Gauge.h"
+#include "platform/system/Exception.h"
+#include "platform/window/Colors.h"
 #include "render.h"
 
 #include <QTest>

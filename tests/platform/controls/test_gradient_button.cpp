@@ -1,6 +1,6 @@
-#include "platform/window/Colors.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
+#include "platform/window/Colors.h"
 #include "render.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
-#include "platform/window/ErrorBox.h"
 #include "platform/system/Exception.h"
+#include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 
 #include <gtest/gtest.h>
