@@ -1,27 +1,26 @@
 #include "CaseMapping.h"
 
+#include "platform/system/AsciiCase.h"
+
+#include <algorithm>
+
 namespace {
 
-constexpr char caseDistance = 'a' - 'A';
-
-std::string mapRange(std::string_view name, char first, char last, int shift)
+std::string mapped(std::string_view name, char (*map)(char))
 {
-    std::string mapped(name);
-    for (char& c : mapped) {
-        if (c >= first && c <= last)
-            c = static_cast<char>(c + shift);
-    }
-    return mapped;
+    std::string result(name);
+    std::transform(result.begin(), result.end(), result.begin(), map);
+    return result;
 }
 
 } // namespace
 
 std::string lowerCaseName(std::string_view name)
 {
-    return mapRange(name, 'A', 'Z', caseDistance);
+    return mapped(name, platform::asciiLower);
 }
 
 std::string upperCaseName(std::string_view name)
 {
-    return mapRange(name, 'a', 'z', -caseDistance);
+    return mapped(name, platform::asciiUpper);
 }

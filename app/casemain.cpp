@@ -23,6 +23,10 @@
 #include <QMenu>
 #include <QPushButton>
 
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
 using namespace platform;
 
 TForm1* Form1 = nullptr;
@@ -73,6 +77,12 @@ GradientButton* stripButton(QWidget* parent, const QRect& bounds, const QString&
     button->setLightColor(light);
     button->setShadowColor(shadow);
     return button;
+}
+
+// A slot that runs a handler as the controls run theirs: an error goes to the error box.
+std::function<void()> handledSlot(std::function<void()> handler)
+{
+    return [handler = std::move(handler)] { runHandled(handler); };
 }
 
 } // namespace
@@ -237,43 +247,33 @@ void TForm1::createComponents()
 
 void TForm1::bindEvents()
 {
-    OnCreate = [this](QObject* s) { FormCreate(s); };
-    OnShow = [this](QObject* s) { FormShow(s); };
-    OnHide = [this](QObject* s) { FormHide(s); };
-    OnActivate = [this](QObject* s) { FormActivate(s); };
-    OnDeactivate = [this](QObject* s) { FormDeactivate(s); };
-    OnResize = [this](QObject* s) { FormResize(s); };
-    OnClose = [this](QObject* s, CloseAction& a) { FormClose(s, a); };
+    OnCreate = std::bind_front(&TForm1::FormCreate, this);
+    OnShow = std::bind_front(&TForm1::FormShow, this);
+    OnHide = std::bind_front(&TForm1::FormHide, this);
+    OnActivate = std::bind_front(&TForm1::FormActivate, this);
+    OnDeactivate = std::bind_front(&TForm1::FormDeactivate, this);
+    OnResize = std::bind_front(&TForm1::FormResize, this);
+    OnClose = std::bind_front(&TForm1::FormClose, this);
 
     MouseEvents drag;
-    drag.OnMouseDown = [this](QObject* s, MouseButton b, ShiftState sh, int x, int y) {
-        FormMouseDown(s, b, sh, x, y);
-    };
-    drag.OnMouseMove = [this](QObject* s, ShiftState sh, int x, int y) {
-        FormMouseMove(s, sh, x, y);
-    };
-    mouse = drag;
-    GradPan1->mouse = drag;
-    b1->mouse = drag;
-    b2->mouse = drag;
-    title->mouse = drag;
-    mp1->mouse = drag;
-    tbar->mouse = drag;
+    drag.OnMouseDown = std::bind_front(&TForm1::FormMouseDown, this);
+    drag.OnMouseMove = std::bind_front(&TForm1::FormMouseMove, this);
+    for (MouseSurface* surface :
+         std::initializer_list<MouseSurface*>{this, GradPan1, b1, b2, title, mp1, tbar})
+        surface->mouse = drag;
 
-    atop->OnClick = [this](QObject* s) { atopClick(s); };
-    mbtn->OnMouseEnter = [this](QObject* s) { mbtnMouseEnter(s); };
-    mbtn->OnMouseLeave = [this](QObject* s) { mbtnMouseLeave(s); };
-    mbtn->OnClick = [this](QObject* s) { mbtnClick(s); };
-    xbtn->OnMouseEnter = [this](QObject* s) { xbtnMouseEnter(s); };
-    xbtn->OnMouseLeave = [this](QObject* s) { xbtnMouseLeave(s); };
-    xbtn->OnClick = [this](QObject* s) { ExitModule1Click(s); };
+    atop->OnClick = std::bind_front(&TForm1::atopClick, this);
+    mbtn->OnMouseEnter = std::bind_front(&TForm1::mbtnMouseEnter, this);
+    mbtn->OnMouseLeave = std::bind_front(&TForm1::mbtnMouseLeave, this);
+    mbtn->OnClick = std::bind_front(&TForm1::mbtnClick, this);
+    xbtn->OnMouseEnter = std::bind_front(&TForm1::xbtnMouseEnter, this);
+    xbtn->OnMouseLeave = std::bind_front(&TForm1::xbtnMouseLeave, this);
+    xbtn->OnClick = std::bind_front(&TForm1::ExitModule1Click, this);
+    tic->OnClick = std::bind_front(&TForm1::ticClick, this);
     connect(ExitModule1, &QAction::triggered, this,
-            [this] { runHandled([this] { ExitModule1Click(ExitModule1); }); });
-    tic->OnClick = [this](QObject* s, MouseButton b, ShiftState sh, int x, int y) {
-        ticClick(s, b, sh, x, y);
-    };
+            handledSlot(std::bind_front(&TForm1::ExitModule1Click, this, ExitModule1)));
     connect(Button1, &QPushButton::clicked, this,
-            [this] { runHandled([this] { Button1Click(Button1); }); });
+            handledSlot(std::bind_front(&TForm1::Button1Click, this, Button1)));
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
 }
@@ -403,6 +403,9 @@ void TForm1::FormClose(QObject*, CloseAction&)
     options->SaveSettings();
 }
 
+// Every path of the run is built afresh from the tree and the list at each step, not once
+// before the loop: a file is named by what the controls hold when the run comes to it, so its
+// trace line and its rename always agree with the window.
 void TForm1::Button1Click(QObject*)
 {
     // With no folder chosen there is nothing the names could be renamed in.

@@ -1,6 +1,7 @@
 #include "FolderPaths.h"
 
 #include "NameOrder.h"
+#include "platform/system/SplitText.h"
 
 namespace browse {
 
@@ -40,15 +41,7 @@ std::optional<std::string> parentFolderPath(const std::string& folder)
 
 std::vector<std::string_view> pathComponents(std::string_view folder)
 {
-    std::vector<std::string_view> names;
-    std::size_t pos = 0;
-    while (pos < folder.size()) {
-        const std::size_t end = std::min(folder.find('/', pos), folder.size());
-        if (end > pos)
-            names.push_back(folder.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return names;
+    return platform::nonEmptyPieces(folder, '/');
 }
 
 bool isWithinIgnoringCase(std::string_view folder, std::string_view base)

@@ -1,5 +1,7 @@
 #include "NameOrder.h"
 
+#include "platform/system/AsciiCase.h"
+
 #include <QFile>
 
 #include <algorithm>
@@ -15,11 +17,6 @@ namespace {
 QByteArray rawBytes(std::string_view name)
 {
     return QByteArray::fromRawData(name.data(), static_cast<qsizetype>(name.size()));
-}
-
-char asciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
 }
 
 bool isAscii(std::string_view text)
@@ -181,9 +178,7 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b)
     if (a == b)
         return true;
     if (isAscii(a) && isAscii(b))
-        return a.size() == b.size() &&
-               std::equal(a.begin(), a.end(), b.begin(),
-                          [](char x, char y) { return asciiLower(x) == asciiLower(y); });
+        return platform::equalsIgnoringAsciiCase(a, b);
     // Names that do not decode would all look alike after decoding; only bytes tell them apart.
     const QString left = displayName(a);
     const QString right = displayName(b);

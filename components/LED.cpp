@@ -91,7 +91,7 @@ QImage TLEDBitmap::cellOn(const QRect& cell, const QColor& background) const
     return image;
 }
 
-TLED::TLED(QWidget* parent) : QWidget(parent)
+TLED::TLED(QWidget* parent) : MouseSurface(parent)
 {
     if (!LEDBitmap)
         LEDBitmap = new TLEDBitmap;
@@ -223,7 +223,7 @@ void TLED::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         clicked_ = true;
-    platform::runHandled([&] { platform::dispatchMouse(mouse, this, *event); });
+    MouseSurface::mousePressEvent(event);
 }
 
 void TLED::mouseDoubleClickEvent(QMouseEvent* event)
@@ -236,11 +236,6 @@ void TLED::mouseDoubleClickEvent(QMouseEvent* event)
         platform::runHandled([this] { OnDblClick(this); });
 }
 
-void TLED::mouseMoveEvent(QMouseEvent* event)
-{
-    platform::runHandled([&] { platform::dispatchMouse(mouse, this, *event); });
-}
-
 void TLED::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && clicked_) {
@@ -248,7 +243,7 @@ void TLED::mouseReleaseEvent(QMouseEvent* event)
         if (rect().contains(event->position().toPoint()) && OnClick)
             platform::runHandled([this] { OnClick(this); });
     }
-    platform::runHandled([&] { platform::dispatchMouse(mouse, this, *event); });
+    MouseSurface::mouseReleaseEvent(event);
 }
 
 TLEDLabel::TLEDLabel(QWidget* parent) : TLED(parent)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window/Events.h"
+#include "platform/window/MouseSurface.h"
 
 #include <QImage>
 #include <QMenu>
@@ -58,7 +58,7 @@ public:
 extern TLEDBitmap* LEDBitmap;
 
 // A small indicator lamp painted on its parent's background.
-class TLED : public QWidget {
+class TLED : public platform::MouseSurface {
     Q_OBJECT
     Q_PROPERTY(bool Lit READ Lit WRITE setLit)
     Q_PROPERTY(components::TLEDColor Color READ Color WRITE setColor)
@@ -100,7 +100,6 @@ public:
     platform::NotifyEvent OnChangeState;
     platform::NotifyEvent OnClick;
     platform::NotifyEvent OnDblClick;
-    platform::MouseEvents mouse;
 
 protected:
     virtual void Paint(QPainter& painter);
@@ -119,7 +118,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

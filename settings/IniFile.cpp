@@ -1,5 +1,6 @@
 #include "IniFile.h"
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/Exception.h"
 
 #include <QFile>
@@ -87,7 +88,7 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
         if (const auto name = sectionNameOf(lines[i].content)) {
             if (where.section)
                 break; // only the first section of that name counts
-            if (equalsIgnoringCase(*name, section)) {
+            if (platform::equalsIgnoringAsciiCase(*name, section)) {
                 where.section = i;
                 where.lastEntry = i;
             }
@@ -97,7 +98,7 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
             continue;
         if (const auto entry = entryOf(lines[i].content)) {
             where.lastEntry = i;
-            if (!where.key && equalsIgnoringCase(entry->key, key))
+            if (!where.key && platform::equalsIgnoringAsciiCase(entry->key, key))
                 where.key = i;
         }
     }
@@ -261,18 +262,6 @@ std::string_view trimBlanks(std::string_view text)
         return {};
     const std::size_t last = text.find_last_not_of(" \t");
     return text.substr(first, last - first + 1);
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
 }
 
 std::optional<int> parseDecimal(std::string_view text)

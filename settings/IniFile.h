@@ -70,7 +70,4 @@ std::optional<int> parseDecimal(std::string_view text);
 // The text without leading and trailing spaces and tabs.
 std::string_view trimBlanks(std::string_view text);
 
-// ASCII case-insensitive equality, as section and key names compare.
-bool equalsIgnoringCase(std::string_view a, std::string_view b);
-
 } // namespace settings

@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "SettingsKeys.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
@@ -22,7 +23,7 @@ QMetaProperty findProperty(const QObject& object, std::string_view name)
         const std::string_view declared = property.name();
         if (declared == name)
             return property;
-        if (!sameLetters.isValid() && equalsIgnoringCase(declared, name))
+        if (!sameLetters.isValid() && platform::equalsIgnoringAsciiCase(declared, name))
             sameLetters = property;
     }
     return sameLetters;

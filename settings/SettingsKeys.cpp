@@ -1,6 +1,7 @@
 #include "SettingsKeys.h"
 
 #include "IniFile.h"
+#include "platform/system/AsciiCase.h"
 
 namespace settings {
 
@@ -61,9 +62,9 @@ std::string_view booleanText(bool value)
 
 std::optional<bool> parseBoolean(std::string_view text)
 {
-    if (equalsIgnoringCase(text, "False"))
+    if (platform::equalsIgnoringAsciiCase(text, "False"))
         return false;
-    if (equalsIgnoringCase(text, "True"))
+    if (platform::equalsIgnoringAsciiCase(text, "True"))
         return true;
     return std::nullopt;
 }

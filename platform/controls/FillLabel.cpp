@@ -1,15 +1,12 @@
 #include "FillLabel.h"
 
-#include "platform/window/ErrorBox.h"
-
 #include <QFontMetricsF>
 #include <QImage>
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace platform {
 
-FillLabel::FillLabel(QWidget* parent) : QWidget(parent)
+FillLabel::FillLabel(QWidget* parent) : MouseSurface(parent)
 {
     // Whatever lies behind the label shows between its letters.
     setAutoFillBackground(false);
@@ -70,21 +67,6 @@ void FillLabel::paintEvent(QPaintEvent*)
     painter.setPen(Qt::NoPen);
     painter.setBrush(QBrush(bands));
     painter.drawPath(textPath());
-}
-
-void FillLabel::mousePressEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
-}
-
-void FillLabel::mouseMoveEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
-}
-
-void FillLabel::mouseReleaseEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
 }
 
 } // namespace platform

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/controls/Gradient.h"
-#include "platform/window/Events.h"
+#include "platform/window/MouseSurface.h"
 
 #include <QPainterPath>
 #include <QWidget>
@@ -15,12 +15,10 @@ namespace platform {
 // then turned by Angle degrees counter-clockwise about that point. With Angle 90 the text
 // reads upwards from y PosY, and its line, ascent side first, spans x PosX to PosX plus the
 // font's line height.
-class FillLabel : public QWidget {
+class FillLabel : public MouseSurface {
     Q_OBJECT
 public:
     explicit FillLabel(QWidget* parent = nullptr);
-
-    MouseEvents mouse;
 
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
@@ -41,9 +39,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     QString caption_;

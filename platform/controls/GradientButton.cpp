@@ -11,7 +11,7 @@
 namespace platform {
 
 GradientButton::GradientButton(QWidget* parent)
-    : QWidget(parent), lightColor_(clBtnHighlight()), shadowColor_(clBtnShadow()),
+    : MouseSurface(parent), lightColor_(clBtnHighlight()), shadowColor_(clBtnShadow()),
       fontColor_(clWindowText())
 {
 }
@@ -122,14 +122,14 @@ void GradientButton::mousePressEvent(QMouseEvent* event)
         pressed_ = true;
         setDown(true);
     }
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
+    MouseSurface::mousePressEvent(event);
 }
 
 void GradientButton::mouseMoveEvent(QMouseEvent* event)
 {
     if (pressed_)
         setDown(rect().contains(event->position().toPoint()));
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
+    MouseSurface::mouseMoveEvent(event);
 }
 
 void GradientButton::mouseReleaseEvent(QMouseEvent* event)
@@ -140,7 +140,7 @@ void GradientButton::mouseReleaseEvent(QMouseEvent* event)
         pressed_ = false;
         setDown(false);
     }
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
+    MouseSurface::mouseReleaseEvent(event);
     if (click)
         notify(OnClick);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window/Events.h"
+#include "platform/window/MouseSurface.h"
 
 #include <QWidget>
 
@@ -16,7 +16,7 @@ enum class ButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom }
 // top and left, cl3DDkShadow on the bottom and right; swapped while pressed) and its caption
 // drawn over it in FontColor. A disabled button looks the same (the title strip is one) and
 // raises no events of its own; Qt hands its mouse input to the parent.
-class GradientButton : public QWidget {
+class GradientButton : public MouseSurface {
     Q_OBJECT
 public:
     explicit GradientButton(QWidget* parent = nullptr);
@@ -24,7 +24,6 @@ public:
     NotifyEvent OnMouseEnter;
     NotifyEvent OnMouseLeave;
     NotifyEvent OnClick; // a left press and release on the button
-    MouseEvents mouse;
 
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);

@@ -2,15 +2,13 @@
 
 #include "platform/controls/Frame.h"
 #include "platform/window/Colors.h"
-#include "platform/window/ErrorBox.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 namespace platform {
 
 GradientPanel::GradientPanel(QWidget* parent)
-    : QWidget(parent), color_(clBtnFace()), fontColor_(clWindowText())
+    : MouseSurface(parent), color_(clBtnFace()), fontColor_(clWindowText())
 {
 }
 
@@ -71,21 +69,6 @@ void GradientPanel::paintEvent(QPaintEvent*)
         painter.setFont(font());
         painter.drawText(rect().adjusted(inset, inset, -inset, -inset), int(alignment_), caption_);
     }
-}
-
-void GradientPanel::mousePressEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
-}
-
-void GradientPanel::mouseMoveEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
-}
-
-void GradientPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
 }
 
 } // namespace platform

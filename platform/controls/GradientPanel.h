@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/controls/Gradient.h"
-#include "platform/window/Events.h"
+#include "platform/window/MouseSurface.h"
 
 #include <QWidget>
 
@@ -16,12 +16,10 @@ enum class BevelMode { bmCustom, bmStandard };
 
 // A container whose background is plain or a banded colour gradient, with an optional lowered
 // frame and a caption. The frame is drawn over the background, which fills the whole panel.
-class GradientPanel : public QWidget {
+class GradientPanel : public MouseSurface {
     Q_OBJECT
 public:
     explicit GradientPanel(QWidget* parent = nullptr);
-
-    MouseEvents mouse;
 
     QString Caption() const { return caption_; }
     void setCaption(const QString& caption);
@@ -49,9 +47,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     int bevelWidth() const { return bevel_ == BevelMode::bmStandard ? 1 : 0; }

@@ -1,5 +1,6 @@
 #include "Rename.h"
 
+#include "platform/system/AsciiCase.h"
 #include "platform/system/RenameTestSeams.h"
 
 #include <algorithm>
@@ -153,11 +154,6 @@ bool isHexDigit(char c)
     return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-char lowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 0x20) : c;
-}
-
 } // namespace
 
 RenameResult renameWithoutReplacing(const std::string& oldPath, const std::string& newPath)
@@ -176,7 +172,7 @@ std::optional<std::string> oldNameInTemporaryName(std::string_view name)
     if (name.size() <= fixed)
         return std::nullopt;
     for (std::size_t i = 0; i < temporaryPrefix.size(); ++i) {
-        if (lowerAscii(name[i]) != temporaryPrefix[i])
+        if (asciiLower(name[i]) != temporaryPrefix[i])
             return std::nullopt;
     }
     for (std::size_t i = temporaryPrefix.size(); i < fixed - 1; ++i) {

@@ -1,6 +1,7 @@
 #include "Volumes.h"
 
 #include "platform/system/Directory.h"
+#include "platform/system/SplitText.h"
 
 #include <QFile>
 
@@ -14,19 +15,6 @@
 namespace platform {
 
 namespace {
-
-std::vector<std::string_view> splitFields(std::string_view line)
-{
-    std::vector<std::string_view> fields;
-    std::size_t pos = 0;
-    while (pos < line.size()) {
-        const std::size_t end = std::min(line.find(' ', pos), line.size());
-        if (end > pos)
-            fields.push_back(line.substr(pos, end - pos));
-        pos = end + 1;
-    }
-    return fields;
-}
 
 bool isOctal(char c)
 {
@@ -113,7 +101,8 @@ std::vector<Mount> parseMountInfo(std::string_view text)
     std::size_t pos = 0;
     while (pos < text.size()) {
         const std::size_t end = std::min(text.find('\n', pos), text.size());
-        const std::vector<std::string_view> fields = splitFields(text.substr(pos, end - pos));
+        const std::vector<std::string_view> fields =
+            nonEmptyPieces(text.substr(pos, end - pos), ' ');
         pos = end + 1;
         // id parent major:minor root mount-point options [optional...] - type source super
         const auto dash = std::find(fields.begin(), fields.end(), "-");

@@ -47,7 +47,8 @@ FrameMargins frameMarginsFor(std::uint32_t style, int captionHeight)
     return {border, border + (caption ? captionHeight : 0), border, border};
 }
 
-Form::Form(QWidget* parent) : QWidget(parent, Qt::Window), style_(initialWindowStyle(borderStyle_))
+Form::Form(QWidget* parent)
+    : MouseSurface(parent, Qt::Window), style_(initialWindowStyle(borderStyle_))
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
@@ -303,21 +304,6 @@ void Form::closeEvent(QCloseEvent* event)
     // Closing the main window ends the program, also while it is hidden in the tray.
     if (mainForm_)
         QCoreApplication::quit();
-}
-
-void Form::mousePressEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
-}
-
-void Form::mouseMoveEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
-}
-
-void Form::mouseReleaseEvent(QMouseEvent* event)
-{
-    runHandled([&] { dispatchMouse(mouse, this, *event); });
 }
 
 } // namespace platform

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window/Events.h"
+#include "platform/window/MouseSurface.h"
 
 #include <QRect>
 #include <QWidget>
@@ -45,7 +45,7 @@ struct WindowPlacement {
 // A top-level window with the events the program's handlers hang on. Its outer geometry
 // (Left, Top, Width, Height) includes the frame that its style word asks for; the Qt widget
 // itself is exactly the client area, and any frame is the window manager's.
-class Form : public QWidget {
+class Form : public MouseSurface {
     Q_OBJECT
 public:
     explicit Form(QWidget* parent = nullptr);
@@ -60,7 +60,6 @@ public:
     NotifyEvent OnDestroy;
     CloseQueryEvent OnCloseQuery;
     CloseEvent OnClose;
-    MouseEvents mouse;
 
     // Ends loading: tells every owned component in creation order, then runs OnCreate.
     // An error in OnCreate is shown in the error box and creation goes on.
@@ -117,9 +116,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     FrameMargins margins() const;

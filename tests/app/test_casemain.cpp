@@ -12,11 +12,14 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <ostream>
+#include <stdexcept>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -25,7 +28,8 @@ using namespace platform;
 namespace {
 
 // The real main window, built as the program builds it, with no settings file beside the
-// test executable.
+// test executable. Tests find its controls by their names and drive them with QTest, so every
+// handler is reached through the binding the window makes for it.
 class MainWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -43,6 +47,21 @@ protected:
         setErrorBoxSink({});
     }
 
+    // The window's control of this name; a missing one fails the test.
+    template <class Control = QWidget> Control* control(const char* name) const
+    {
+        auto* found = window->findChild<Control*>(QString::fromLatin1(name));
+        if (found == nullptr)
+            throw std::logic_error(std::string("no control named ") + name);
+        return found;
+    }
+
+    void showWindow()
+    {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+
     std::string settingsFile;
     QStringList errors;
     TForm1* window = nullptr;
@@ -56,27 +75,27 @@ TEST_F(MainWindow, CreationLeavesTheDesignedClientAreaAndCaptions)
     EXPECT_EQ(window->Left(), 0);
     EXPECT_EQ(window->Top(), 0);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Lettrix! 2000 "));
-    EXPECT_EQ(window->title->Caption(), QStringLiteral("Lettrix! 2000 "));
+    EXPECT_EQ(control<FillLabel>("title")->Caption(), QStringLiteral("Lettrix! 2000 "));
     EXPECT_EQ(applicationTitle(), QStringLiteral("Lettrix! 2000"));
-    EXPECT_EQ(window->title->geometry(), QRect(13, 0, 20, 110));
+    EXPECT_EQ(control("title")->geometry(), QRect(13, 0, 20, 110));
     EXPECT_EQ(ExeFolder, exeFolderOf(executablePath()));
     EXPECT_EQ(ExeFolder.back(), '/');
-    EXPECT_TRUE(window->lower->isChecked());
-    EXPECT_FALSE(window->upper->isChecked());
-    EXPECT_FALSE(window->atop->Lit());
+    EXPECT_TRUE(control<RadioButton>("lower")->isChecked());
+    EXPECT_FALSE(control<RadioButton>("upper")->isChecked());
+    EXPECT_FALSE(control<components::TLEDLabel>("atop")->Lit());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
 TEST_F(MainWindow, LayoutPlacesStripAndLampForTheClientArea)
 {
-    EXPECT_EQ(window->mp1->geometry(), QRect(35, 0, 296, 252));
-    EXPECT_EQ(window->b1->y(), 116);
-    EXPECT_EQ(window->b2->y(), 131);
-    EXPECT_EQ(window->xbtn->x(), 273);
-    EXPECT_EQ(window->mbtn->x(), 252);
-    EXPECT_EQ(window->tbar->width(), 252);
-    EXPECT_EQ(window->atop->x(), 206);
-    EXPECT_EQ(window->atop->y(), 234);
+    EXPECT_EQ(control("mp1")->geometry(), QRect(35, 0, 296, 252));
+    EXPECT_EQ(control("b1")->y(), 116);
+    EXPECT_EQ(control("b2")->y(), 131);
+    EXPECT_EQ(control("xbtn")->x(), 273);
+    EXPECT_EQ(control("mbtn")->x(), 252);
+    EXPECT_EQ(control("tbar")->width(), 252);
+    EXPECT_EQ(control("atop")->x(), 206);
+    EXPECT_EQ(control("atop")->y(), 234);
 }
 
 TEST_F(MainWindow, ControlsCarryTheirDesignNamesAndTabOrder)
@@ -85,33 +104,79 @@ TEST_F(MainWindow, ControlsCarryTheirDesignNamesAndTabOrder)
          {"options", "tic", "PopupMenu1", "GradPan1", "b1", "b2", "title", "Titlebar1", "mp1",
           "atop", "tbar", "mbtn", "xbtn", "upper", "lower", "Button1", "prg", "dlx", "flx"})
         EXPECT_NE(window->findChild<QObject*>(QString::fromLatin1(name)), nullptr) << name;
-    EXPECT_EQ(window->Button1->text(), QStringLiteral("Lettrix!"));
-    EXPECT_EQ(window->tbar->Caption(), QStringLiteral("[Orvo Utilities]"));
-    EXPECT_FALSE(window->tbar->isEnabled());
+    EXPECT_EQ(control<QPushButton>("Button1")->text(), QStringLiteral("Lettrix!"));
+    EXPECT_EQ(control<GradientButton>("tbar")->Caption(), QStringLiteral("[Orvo Utilities]"));
+    EXPECT_FALSE(control("tbar")->isEnabled());
     const QStringList focusable{"GradPan1", "upper", "lower", "Button1", "dlx", "flx"};
     QStringList order;
-    QWidget* chain = window->GradPan1;
+    QWidget* chain = control("GradPan1");
     do {
         if (focusable.contains(chain->objectName()))
             order << chain->objectName();
         chain = chain->nextInFocusChain();
-    } while (chain != window->GradPan1);
+    } while (chain != control("GradPan1"));
     EXPECT_EQ(order, focusable);
 }
 
-struct DragRow {
-    ShiftState shift;
-    bool moves;
+// Presses the buttons on the control at `from` with the keys held, moves to `to` and lets go.
+void drag(QWidget* surface, Qt::MouseButtons buttons, Qt::KeyboardModifiers keys, QPoint from,
+          QPoint to)
+{
+    const Qt::MouseButton each[] = {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+    for (Qt::MouseButton button : each)
+        if (buttons & button)
+            QTest::mousePress(surface, button, keys, from);
+    QTest::mouseEvent(QTest::MouseMove, surface, Qt::NoButton, keys, to);
+    for (Qt::MouseButton button : each)
+        if (buttons & button)
+            QTest::mouseRelease(surface, button, keys, to);
+}
+
+struct SurfaceRow {
+    const char* name;
+    QPoint press; // a point of the surface itself, not of a control on it
 };
 
-class Drag : public MainWindow, public ::testing::WithParamInterface<DragRow> {};
+void PrintTo(const SurfaceRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
 
-TEST_P(Drag, MovesByTheDistanceFromThePressPointOnlyWithTheLeftButtonAlone)
+class DragSurface : public MainWindow, public ::testing::WithParamInterface<SurfaceRow> {};
+
+TEST_P(DragSurface, MovesTheWindowByTheDistanceFromThePressPoint)
 {
     window->setLeft(100);
     window->setTop(50);
-    window->FormMouseDown(window->mp1, MouseButton::mbLeft, ssLeft, 40, 8);
-    window->FormMouseMove(window->mp1, GetParam().shift, 55, 3);
+    const QPoint press = GetParam().press;
+    drag(control(GetParam().name), Qt::LeftButton, Qt::NoModifier, press, press + QPoint(15, -5));
+    EXPECT_EQ(window->pos(), QPoint(115, 45));
+}
+
+// The title strip takes no mouse input: a press on it is a press on the panel below.
+INSTANTIATE_TEST_SUITE_P(EveryStripAndPanel, DragSurface,
+                         ::testing::Values(SurfaceRow{"mp1", {40, 8}},
+                                           SurfaceRow{"GradPan1", {3, 3}}, SurfaceRow{"b1", {5, 5}},
+                                           SurfaceRow{"b2", {5, 5}}, SurfaceRow{"title", {5, 5}}));
+
+struct DragRow {
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers keys;
+    bool moves;
+};
+
+void PrintTo(const DragRow& row, std::ostream* out)
+{
+    *out << "buttons " << row.buttons.toInt() << " keys " << row.keys.toInt();
+}
+
+class Drag : public MainWindow, public ::testing::WithParamInterface<DragRow> {};
+
+TEST_P(Drag, MovesOnlyWithTheLeftButtonAlone)
+{
+    window->setLeft(100);
+    window->setTop(50);
+    drag(control("mp1"), GetParam().buttons, GetParam().keys, {40, 8}, {55, 3});
     if (GetParam().moves)
         EXPECT_EQ(window->pos(), QPoint(115, 45));
     else
@@ -119,49 +184,72 @@ TEST_P(Drag, MovesByTheDistanceFromThePressPointOnlyWithTheLeftButtonAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(ButtonsAndKeys, Drag,
-                         ::testing::Values(DragRow{ssLeft, true}, DragRow{ssLeft | ssShift, false},
-                                           DragRow{ssLeft | ssCtrl, false},
-                                           DragRow{ssLeft | ssAlt, false}, DragRow{ssRight, false},
-                                           DragRow{ssMiddle, false},
-                                           DragRow{ssLeft | ssRight, false}, DragRow{0, false}));
+                         ::testing::Values(DragRow{Qt::LeftButton, Qt::NoModifier, true},
+                                           DragRow{Qt::LeftButton, Qt::ShiftModifier, false},
+                                           DragRow{Qt::LeftButton, Qt::ControlModifier, false},
+                                           DragRow{Qt::LeftButton, Qt::AltModifier, false},
+                                           DragRow{Qt::RightButton, Qt::NoModifier, false},
+                                           DragRow{Qt::MiddleButton, Qt::NoModifier, false},
+                                           DragRow{Qt::LeftButton | Qt::RightButton, Qt::NoModifier,
+                                                   false},
+                                           DragRow{Qt::NoButton, Qt::NoModifier, false}));
 
 TEST_F(MainWindow, HideFillsTheTrayAndShowEmptiesItAgain)
 {
+    auto* tray = control<TrayIcon>("tic");
+    showWindow();
+    EXPECT_FALSE(tray->Active());
+    window->hide();
+    EXPECT_TRUE(tray->Active());
     window->show();
-    EXPECT_FALSE(window->tic->Active());
-    window->FormHide(window);
-    EXPECT_TRUE(window->tic->Active());
-    window->FormShow(window);
-    EXPECT_FALSE(window->tic->Active());
+    EXPECT_FALSE(tray->Active());
 }
 
 TEST_F(MainWindow, WithoutATrayTheHideButtonMinimisesSoTheWindowCanComeBack)
 {
     ASSERT_FALSE(trayAvailable()) << "the offscreen platform has no notification area";
-    window->show();
-    window->mbtnClick(window->mbtn);
+    showWindow();
+    QTest::mouseClick(control("mbtn"), Qt::LeftButton);
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->isMinimized());
 }
 
-TEST_F(MainWindow, HoverColoursOfTheStripButtons)
+struct HoverRow {
+    const char* name;
+    const char* hover; // the caption's colour while the mouse is on the button
+};
+
+void PrintTo(const HoverRow& row, std::ostream* out)
 {
-    window->xbtnMouseEnter(window->xbtn);
-    EXPECT_EQ(window->xbtn->FontColor(), QColor(255, 0, 0));
-    window->xbtnMouseLeave(window->xbtn);
-    EXPECT_EQ(window->xbtn->FontColor(), QColor(0, 0, 0));
-    window->mbtnMouseEnter(window->mbtn);
-    EXPECT_EQ(window->mbtn->FontColor(), QColor(0, 0, 255));
-    window->mbtnMouseLeave(window->mbtn);
-    EXPECT_EQ(window->mbtn->FontColor(), QColor(0, 0, 0));
+    *out << row.name;
 }
+
+class Hover : public MainWindow, public ::testing::WithParamInterface<HoverRow> {};
+
+TEST_P(Hover, StripButtonTakesItsColourWhileTheMouseIsOnIt)
+{
+    showWindow();
+    auto* button = control<GradientButton>(GetParam().name);
+    const auto turns = [button](const char* colour) {
+        return QTest::qWaitFor([&] { return button->FontColor().name() == QLatin1String(colour); });
+    };
+    QTest::mouseMove(button);
+    EXPECT_TRUE(turns(GetParam().hover)) << button->FontColor().name().toStdString();
+    QTest::mouseMove(control("mp1"), {100, 100});
+    EXPECT_TRUE(turns("#000000")) << button->FontColor().name().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(HideAndClose, Hover,
+                         ::testing::Values(HoverRow{"xbtn", "#ff0000"},
+                                           HoverRow{"mbtn", "#0000ff"}));
 
 TEST_F(MainWindow, LampClickFlipsTheStateOnce)
 {
-    window->atopClick(window->atop);
-    EXPECT_TRUE(window->atop->Lit());
-    window->atopClick(window->atop);
-    EXPECT_FALSE(window->atop->Lit());
+    auto* lamp = control<components::TLEDLabel>("atop");
+    QTest::mouseClick(lamp, Qt::LeftButton);
+    EXPECT_TRUE(lamp->Lit());
+    QTest::mouseClick(lamp, Qt::LeftButton);
+    EXPECT_FALSE(lamp->Lit());
 }
 
 // Counts the times a file of a folder is replaced or written to since the watch began.
@@ -212,8 +300,8 @@ TEST_F(MainWindow, ClosingReplacesTheSettingsFileOncePerSave)
 {
     FileWrites writes(settingsFile);
     ASSERT_TRUE(writes.watching());
-    window->show();
-    window->atopClick(window->atop);
+    showWindow();
+    QTest::mouseClick(control("atop"), Qt::LeftButton);
     EXPECT_TRUE(window->close());
     // The close query and the close handler save; each save is one replacement.
     EXPECT_EQ(writes.count(), 2);
@@ -234,8 +322,8 @@ TEST_F(MainWindow, ASettingsFileThatCannotBeWrittenIsReportedOncePerClose)
     // Under a plain file nothing can be created, not even by root.
     std::ofstream(settingsFile) << "not a folder";
     const std::string unwritable = settingsFile + "/test_casemain.dat";
-    window->options->IniFileName = unwritable;
-    window->show();
+    control<settings::TFormStorage>("options")->IniFileName = unwritable;
+    showWindow();
     EXPECT_TRUE(window->close());
     EXPECT_FALSE(window->isVisible());
     delete window; // nothing saved since the restore: the destruction tries again

@@ -6,6 +6,7 @@
 #include "platform/window/Application.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/RadioButton.h"
+#include "tests/support/PaintRecorder.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
@@ -41,17 +42,6 @@ std::multiset<std::string> valuesOf(const std::map<std::string, std::string>& by
         values.insert(content);
     return values;
 }
-
-// Counts how often a widget is painted.
-struct PaintCounter : QObject {
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 // The real window, shown offscreen, on a folder of its own; no trace viewer anywhere.
 class Run : public ::testing::Test {
@@ -122,9 +112,9 @@ TEST_P(RunCases, RenamesEveryListedFileAndKeepsContentsAndOrder)
         addFile(name);
     open();
     const auto contentsBefore = valuesOf(contentsOf(folder));
-    window->lower->setCheckedState(row.lower);
-    window->upper->setCheckedState(!row.lower);
-    window->Button1Click(window->Button1);
+    QTest::mouseClick(row.lower ? window->lower : window->upper, Qt::LeftButton);
+    ASSERT_EQ(window->lower->isChecked(), row.lower);
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
 
     EXPECT_EQ(listed(), row.after);
     std::vector<std::string> onDisk;
@@ -156,7 +146,7 @@ TEST_F(Run, NeitherOptionCheckedConvertsToUpperCase)
     open();
     window->lower->setCheckedState(false);
     window->upper->setCheckedState(false);
-    window->Button1Click(window->Button1);
+    QTest::keyClick(window->Button1, Qt::Key_Space);
     EXPECT_EQ(listed(), (std::vector<std::string>{"QUIET.TXT"}));
 }
 
@@ -165,7 +155,7 @@ TEST_F(Run, FilesAddedSinceTheListWasReadShowAfterTheRun)
     addFile("FIRST.TXT");
     open();
     addFile("LATER.TXT");
-    window->Button1Click(window->Button1);
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
     EXPECT_EQ(listed(), (std::vector<std::string>{"first.txt", "LATER.TXT"}));
 }
 
@@ -174,11 +164,9 @@ TEST_F(Run, GaugeRedrawsOnceForTheMaximumOncePerPercentAndOnceForTheReturn)
     for (int i = 0; i < 1000; ++i)
         addFile("F" + std::to_string(i) + ".TXT");
     open();
-    PaintCounter counter;
-    window->prg->installEventFilter(&counter);
-    window->Button1Click(window->Button1);
-    window->prg->removeEventFilter(&counter);
-    EXPECT_EQ(counter.paints, 1 + 100 + 1);
+    const PaintRecorder paints(*window->prg);
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    EXPECT_EQ(paints.count(), 1u + 100u + 1u);
     EXPECT_EQ(window->prg->MaxValue(), 1000);
     EXPECT_EQ(window->prg->Progress(), 0);
 }
@@ -211,17 +199,9 @@ protected:
     void SetUp() override
     {
         Run::SetUp();
-        trace::setViewerTimeoutForTests(kLimit);
-        // With the default action a send to a viewer that has gone would end the program.
-        struct sigaction pipe {};
-        ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipe), 0);
-        ASSERT_EQ(pipe.sa_handler, SIG_DFL);
+        ASSERT_TRUE(sigpipeEndsTheProcess());
     }
-    void TearDown() override
-    {
-        trace::setViewerTimeoutForTests(trace::kViewerTimeout);
-        Run::TearDown();
-    }
+    const ShortViewerTimeout shortLimit{kLimit};
     std::string mainSocket() const { return (root / "runtime/trace-viewer/main.sock").string(); }
 };
 

@@ -1,4 +1,5 @@
 #include "components/LED.h"
+#include "tests/support/PaintRecorder.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -93,17 +94,6 @@ struct Stage : QWidget {
         EXPECT_TRUE(QTest::qWaitForWindowExposed(this));
     }
     QImage shot() { return grab().toImage().convertToFormat(QImage::Format_RGB32); }
-};
-
-// Records the paint regions a widget receives.
-struct PaintRecorder : QObject {
-    std::vector<QRegion> regions;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            regions.push_back(static_cast<QPaintEvent*>(event)->region());
-        return false;
-    }
 };
 
 void sendMouse(QWidget* target, QEvent::Type type, Qt::MouseButton button, QPoint at)
@@ -268,11 +258,10 @@ TEST(LEDLabel, ANewLitOrColourRedrawsOnlyTheLampCellAtOnceThenNotifies)
     label->setGeometry(10, 20, 89, 17);
     label->setTransparent(true);
     label->setCaption("Always On Top");
-    PaintRecorder lampPaints, stagePaints;
     stage.showExposed();
     QApplication::processEvents();
-    label->installEventFilter(&lampPaints);
-    stage.installEventFilter(&stagePaints);
+    PaintRecorder lampPaints(*label);
+    PaintRecorder stagePaints(stage);
     std::vector<std::size_t> paintsSeenByHandler;
     label->OnChangeState = [&](QObject* sender) {
         EXPECT_EQ(sender, label);

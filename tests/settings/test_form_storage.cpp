@@ -447,16 +447,32 @@ private:
     std::string reason_;
 };
 
-TEST_F(FormStorage, ReadOnlyFolderReportsTheErrorWritesNothingAndStillCloses)
+// The settings file on a small tmpfs of the test's own, holding the example file.
+class FormStorageOnTmpfs : public FormStorage {
+protected:
+    void SetUp() override
+    {
+        FormStorage::SetUp();
+        QDir().mkpath(QString::fromStdString(folder));
+        mount = std::make_unique<MountedFolder>(folder, "64k");
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->reason();
+        file = folder + "/lettrix2000.dat";
+        TempFolder::writeFile(file, exampleFile);
+    }
+    void TearDown() override
+    {
+        mount.reset();
+        FormStorage::TearDown();
+    }
+
+    const std::string folder = temp.path("tmpfs");
+    std::unique_ptr<MountedFolder> mount;
+};
+
+TEST_F(FormStorageOnTmpfs, ReadOnlyFolderReportsTheErrorWritesNothingAndStillCloses)
 {
-    const std::string folder = temp.path("ro");
-    QDir().mkpath(QString::fromStdString(folder));
-    MountedFolder mount(folder, "1m");
-    if (!mount.mounted())
-        GTEST_SKIP() << mount.reason();
-    file = folder + "/lettrix2000.dat";
-    TempFolder::writeFile(file, exampleFile);
-    ASSERT_TRUE(mount.makeReadOnly()) << std::strerror(errno);
+    ASSERT_TRUE(mount->makeReadOnly()) << std::strerror(errno);
 
     auto form = start();
     show(*form);
@@ -489,16 +505,9 @@ TEST_F(FormStorage, EveryCloseReportsItsFailedSaveOnceAndASaveOutsideACloseThrow
     EXPECT_THROW(form->options->SaveSettings(), platform::Exception);
 }
 
-TEST_F(FormStorage, FullDiskLeavesTheOldFileWhole)
+TEST_F(FormStorageOnTmpfs, FullDiskLeavesTheOldFileWhole)
 {
-    const std::string folder = temp.path("full");
-    QDir().mkpath(QString::fromStdString(folder));
-    MountedFolder mount(folder, "64k");
-    if (!mount.mounted())
-        GTEST_SKIP() << mount.reason();
-    file = folder + "/lettrix2000.dat";
-    TempFolder::writeFile(file, exampleFile);
-    mount.fill();
+    mount->fill();
 
     auto form = start();
     form->move(300, 300);

@@ -1,5 +1,7 @@
 #include "TraceTestSupport.h"
 
+#include "trace/ViewerLink.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -314,4 +316,20 @@ int runAsOtherUser(const std::function<int()>& body)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+ShortViewerTimeout::ShortViewerTimeout(std::chrono::milliseconds limit)
+{
+    trace::setViewerTimeoutForTests(limit);
+}
+
+ShortViewerTimeout::~ShortViewerTimeout()
+{
+    trace::setViewerTimeoutForTests(trace::kViewerTimeout);
+}
+
+bool sigpipeEndsTheProcess()
+{
+    struct sigaction pipe {};
+    return sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL;
 }

@@ -217,17 +217,9 @@ protected:
     void SetUp() override
     {
         TraceClientTest::SetUp();
-        trace::setViewerTimeoutForTests(kLimit);
-        // With the default action a send to a peer that has gone would end the test process.
-        struct sigaction pipe {};
-        ASSERT_EQ(sigaction(SIGPIPE, nullptr, &pipe), 0);
-        ASSERT_EQ(pipe.sa_handler, SIG_DFL);
+        ASSERT_TRUE(sigpipeEndsTheProcess());
     }
-    void TearDown() override
-    {
-        trace::setViewerTimeoutForTests(trace::kViewerTimeout);
-        TraceClientTest::TearDown();
-    }
+    const ShortViewerTimeout shortLimit{kLimit};
     template <typename Action> static std::chrono::milliseconds timed(Action action)
     {
         const auto start = std::chrono::steady_clock::now();

@@ -2,6 +2,7 @@
 #include "platform/system/Exception.h"
 #include "platform/window/Colors.h"
 #include "render.h"
+#include "tests/support/PaintRecorder.h"
 
 #include <QTest>
 
@@ -33,20 +34,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, GaugePercent,
 
 namespace {
 
-// Records the percentage text of every paint.
-class RecordingGauge : public Gauge {
-public:
-    using Gauge::Gauge;
-    std::vector<QString> painted;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        painted.push_back(text());
-        Gauge::paintEvent(event);
-    }
-};
-
 class GaugeRedraws : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,7 +43,7 @@ protected:
         gauge.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&gauge));
         QCoreApplication::processEvents();
-        gauge.painted.clear();
+        painted.clear();
     }
 
     // What the conversion run does with the gauge for n files.
@@ -68,7 +55,10 @@ protected:
         gauge.setProgress(0);
     }
 
-    RecordingGauge gauge;
+    Gauge gauge;
+    // The percentage text of every paint.
+    std::vector<QString> painted;
+    PaintRecorder paints{gauge, [this] { painted.push_back(gauge.text()); }};
 };
 
 std::vector<QString> percents(std::initializer_list<int> values)
@@ -84,36 +74,36 @@ std::vector<QString> percents(std::initializer_list<int> values)
 TEST_F(GaugeRedraws, FourFilesAndThreeFilesDrawEachWholePercentOnceAtOnce)
 {
     run(4);
-    EXPECT_EQ(gauge.painted, percents({0, 25, 50, 75, 100, 0}));
-    gauge.painted.clear();
+    EXPECT_EQ(painted, percents({0, 25, 50, 75, 100, 0}));
+    painted.clear();
     run(3);
-    EXPECT_EQ(gauge.painted, percents({0, 33, 66, 100, 0}));
-    gauge.painted.clear();
+    EXPECT_EQ(painted, percents({0, 33, 66, 100, 0}));
+    painted.clear();
     // The same maximum again draws nothing for it.
     run(3);
-    EXPECT_EQ(gauge.painted, percents({33, 66, 100, 0}));
+    EXPECT_EQ(painted, percents({33, 66, 100, 0}));
     // Nothing was left for the event loop.
     QCoreApplication::processEvents();
-    EXPECT_EQ(gauge.painted.size(), 4u);
+    EXPECT_EQ(painted.size(), 4u);
 }
 
 TEST_F(GaugeRedraws, AThousandFilesDrawOnceForTheMaximumOncePerPercentAndOnceForZero)
 {
     run(1000);
     QCoreApplication::processEvents();
-    ASSERT_EQ(gauge.painted.size(), 1u + 100u + 1u);
+    ASSERT_EQ(painted.size(), 1u + 100u + 1u);
     std::vector<QString> expected{"0%"};
     for (int p = 1; p <= 100; ++p)
         expected.push_back(QString::number(p) + "%");
     expected.push_back("0%");
-    EXPECT_EQ(gauge.painted, expected);
+    EXPECT_EQ(painted, expected);
 }
 
 TEST_F(GaugeRedraws, AnEmptyListDrawsNothingAndStaysAtZero)
 {
     run(0);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(gauge.painted.empty());
+    EXPECT_TRUE(painted.empty());
     EXPECT_EQ(gauge.text(), "0%");
 }
 
@@ -125,10 +115,10 @@ TEST_F(GaugeRedraws, ProgressIsClampedAndAMaximumBelowItPullsItDown)
     gauge.setProgress(-3);
     EXPECT_EQ(gauge.Progress(), 0);
     gauge.setProgress(8);
-    gauge.painted.clear();
+    painted.clear();
     gauge.setMaxValue(5);
     EXPECT_EQ(gauge.Progress(), 5);
-    EXPECT_EQ(gauge.painted, percents({100}));
+    EXPECT_EQ(painted, percents({100}));
 
     // A maximum below the minimum is refused and changes nothing.
     gauge.setMinValue(2);

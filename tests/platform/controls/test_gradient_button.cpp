@@ -2,30 +2,13 @@
 #include "platform/controls/GradientPanel.h"
 #include "platform/window/Colors.h"
 #include "render.h"
+#include "tests/support/PaintRecorder.h"
 
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 using namespace platform;
-
-namespace {
-
-// Counts the paints that reach the button.
-class PaintCountingButton : public GradientButton {
-public:
-    using GradientButton::GradientButton;
-    int paints = 0;
-
-protected:
-    void paintEvent(QPaintEvent* event) override
-    {
-        ++paints;
-        GradientButton::paintEvent(event);
-    }
-};
-
-} // namespace
 
 TEST(GradientButton, RunsFromLightToShadowColumnByColumnInsideARaisedFrame)
 {
@@ -79,7 +62,7 @@ TEST(GradientButton, ReportsEnterAndLeaveAndRepaintsWhenItsFontColourChanges)
 {
     GradientPanel parent;
     parent.resize(60, 40);
-    auto* button = new PaintCountingButton(&parent);
+    auto* button = new GradientButton(&parent);
     button->setGeometry(10, 10, 21, 21);
     button->setCaption("X");
     QFont bold("Liberation Sans");
@@ -98,16 +81,16 @@ TEST(GradientButton, ReportsEnterAndLeaveAndRepaintsWhenItsFontColourChanges)
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     QCoreApplication::processEvents();
-    const int before = button->paints;
+    const PaintRecorder paints(*button);
 
     QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
     QCoreApplication::sendEvent(button, &enter);
-    QTRY_COMPARE(button->paints, before + 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count() == 1; })) << paints.count();
     EXPECT_GT(countNear(renderOf(*button), button->rect(), clRed), 5);
 
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(button, &leave);
-    QTRY_COMPARE(button->paints, before + 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count() == 2; })) << paints.count();
     const QImage after = renderOf(*button);
     EXPECT_EQ(countNear(after, after.rect(), clRed), 0);
     EXPECT_GT(countNear(after, after.rect().adjusted(1, 1, -1, -1), clBlack), 5);
