@@ -7,7 +7,7 @@ std::string nameAfterRun(std::string_view listedName, bool lowerCase)
 {
     std::string name(listedName);
     // A temporary name can itself have been set aside once more before the process died.
-    while (auto oldName = platform::wholeOldNameInTemporaryName(name))
+    while (auto oldName = platform::oldNameInTemporaryName(name))
         name = std::move(*oldName);
     return lowerCase ? lowerCaseName(name) : upperCaseName(name);
 }

@@ -1,13 +1,16 @@
 #include "casemain.h"
 
+#include "RunFailures.h"
 #include "RunName.h"
 #include "browse/FileSys.h"
+#include "browse/NameOrder.h"
 #include "components/LED.h"
 #include "components/TitleBar.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/Gauge.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
+#include "platform/system/CurrentFolder.h"
 #include "platform/system/Executable.h"
 #include "platform/system/Rename.h"
 #include "platform/window/Colors.h"
@@ -109,6 +112,9 @@ TForm1::TForm1(QWidget* parent) : Form(parent)
 
     createStrip();
     createWorkPanel();
+    // The tree and the list have read the start folder; as the current directory it would keep
+    // its volume busy, and a viewer started later would inherit it.
+    setCurrentFolder("/");
     createComponents();
     bindEvents();
     finishLoading();
@@ -412,16 +418,21 @@ void TForm1::Button1Click(QObject*)
     if (!dlx->FolderPath())
         return;
     const std::size_t n = flx->Items().size();
+    RunFailures failures;
     prg->setMaxValue(static_cast<int>(n));
     for (std::size_t i = 0; i < n; ++i) {
         TraceClient->SendTraceMessage(*dlx->FolderPath() + "/" + flx->Items()[i]);
         const std::string& name = flx->Items()[i];
         const std::string newName = nameAfterRun(name, lower->isChecked());
-        renameWithoutReplacing(*dlx->FolderPath() + "/" + flx->Items()[i],
-                               *dlx->FolderPath() + "/" + newName);
+        const RenameResult result = renameWithoutReplacing(
+            *dlx->FolderPath() + "/" + flx->Items()[i], *dlx->FolderPath() + "/" + newName);
+        if (!result.succeeded())
+            failures.add(name, newName, result.error);
         prg->setProgress(static_cast<int>(i + 1));
     }
     flx->repaint();
     flx->ReloadFiles();
     prg->setProgress(0);
+    if (!failures.empty())
+        showErrorBox(browse::displayName(failures.summary()));
 }

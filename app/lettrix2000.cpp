@@ -9,12 +9,17 @@
 int main(int argc, char** argv)
 {
     const TraceClientScope traceClient;
-    QApplication application(argc, argv);
+    // The program takes no arguments, so none of them may change it through Qt's own options
+    // (-reverse, -style, ...): Qt sees the program's name alone.
+    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
+    int qtArgc = argc > 0 ? 1 : 0;
+    QApplication application(qtArgc, qtArgv);
     platform::setApplicationTitle(QStringLiteral("Lettrix! 2000"));
     resources::initResources();
     application.setWindowIcon(QIcon(QStringLiteral(":/lettrix2000.png")));
     platform::installFontSubstitutes();
     TForm1 window;
+    platform::closeAtSessionEnd(&window);
     window.show();
     return application.exec();
 }

@@ -71,9 +71,8 @@ TFileList::TFileList(QWidget* parent)
 
 void TFileList::ReloadFiles()
 {
-    platform::setCurrentFolder(folder_);
-    folderId_ = platform::folderId(".");
-    model_->setNames(browse::readListedFiles(".", order_));
+    folderId_ = platform::folderId(folder_);
+    model_->setNames(browse::readListedFiles(folder_, order_));
 }
 
 void TFileList::followFolder(const std::string& folderPath)
@@ -86,8 +85,7 @@ void TFileList::followFolder(const std::string& folderPath)
         if (id && id == folderId_)
             return;
     }
-    platform::setCurrentFolder(browse::enterablePath(folderPath));
-    if (auto current = platform::currentFolder())
-        folder_ = std::move(*current);
+    if (auto entered = platform::enterableFolder(browse::enterablePath(folderPath)))
+        folder_ = std::move(*entered);
     ReloadFiles();
 }

@@ -34,7 +34,8 @@ private:
 } // namespace browse
 
 // The ordinary files of one folder, in the order the user's locale gives without regard to
-// case. The list's folder is the process's current directory while it reads.
+// case. The list keeps its folder as a path and holds nothing open there, so that a volume it
+// shows can be unmounted; the process's current directory is only read, at the start.
 class TFileList : public QListView {
     Q_OBJECT
 public:
@@ -50,7 +51,8 @@ public:
     // be entered leaves the list in the folder it showed.
     void followFolder(const std::string& folderPath);
 
-    // The folder shown, as the system reports the current directory ("/" at the root).
+    // The folder shown, links resolved, as the system would report it as the current directory
+    // ("/" at the root).
     const std::string& folder() const { return folder_; }
 
 private:

@@ -1,7 +1,7 @@
 // File names come from whoever can write to the folder: any name through the reader of the
 // two-step rename's temporary names and the name a run gives it. Reading must end with a
-// shorter name, and a name set aside under a temporary name must get the name it would have
-// got had the run not been interrupted.
+// shorter name and know only names the rename makes, and a name set aside under a temporary
+// name must get the name it would have got had the run not been interrupted.
 #include "app/CaseMapping.h"
 #include "app/RunName.h"
 #include "platform/system/Rename.h"
@@ -25,20 +25,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     const std::string_view name(reinterpret_cast<const char*>(data), size);
 
-    if (const auto oldName = platform::oldNameInTemporaryName(name))
+    if (const auto oldName = platform::oldNameInTemporaryName(name)) {
         require(oldName->size() < name.size() && name.ends_with(*oldName));
-    if (const auto whole = platform::wholeOldNameInTemporaryName(name))
-        require(platform::oldNameInTemporaryName(name) == whole);
+        // The rename makes that name itself, up to the case of its fixed part.
+        const std::string made = platform::temporaryNameOf(*oldName);
+        require(lowerCaseName(made) == lowerCaseName(name));
+    }
+
+    // Set aside as the rename does it; cut, it always looks as if it might have been.
+    const std::string temporary = platform::temporaryNameOf(name);
+    require(temporary.size() == name.size() + 17 || temporary.size() >= NAME_MAX - 3);
 
     for (const bool lowerCase : {true, false}) {
         const std::string after = nameAfterRun(name, lowerCase);
         require(after.size() <= name.size());
         require(after == (lowerCase ? lowerCaseName(after) : upperCaseName(after)));
 
-        // Set aside as the rename does it, in any case of the fixed part: the same result.
-        const std::string temporary = "Lettrix-0123abCD-" + std::string(name);
-        if (!name.empty() && temporary.size() < NAME_MAX - 3)
+        // Whole, in either case of its fixed part: the same result.
+        if (!name.empty() && temporary.size() < NAME_MAX - 3) {
             require(nameAfterRun(temporary, lowerCase) == after);
+            const std::string upperPrefix = "LETTRIX-" + temporary.substr(8);
+            require(nameAfterRun(upperPrefix, lowerCase) == after);
+        } else if (!name.empty()) {
+            // Possibly cut: converted like any name, never taken for the whole.
+            require(nameAfterRun(temporary, lowerCase) ==
+                    (lowerCase ? lowerCaseName(temporary) : upperCaseName(temporary)));
+        }
     }
     return 0;
 }

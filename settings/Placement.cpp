@@ -10,6 +10,8 @@
 #include <QEvent>
 #include <QMetaObject>
 
+#include <climits>
+
 namespace settings {
 
 QMetaProperty findProperty(const QObject& object, std::string_view name)
@@ -27,6 +29,12 @@ QMetaProperty findProperty(const QObject& object, std::string_view name)
             sameLetters = property;
     }
     return sameLetters;
+}
+
+bool usablePlacement(const QRect& outer, const platform::FrameMargins& frame, const QRect& desktop)
+{
+    return outer.width() > frame.left + frame.right && outer.height() > frame.top + frame.bottom &&
+           desktop.contains(outer);
 }
 
 TFormStorage::TFormStorage(platform::Form* owner) : platform::Component(owner), form_(owner) {}
@@ -137,18 +145,32 @@ void TFormStorage::restorePlacement(const ProfileFile& file)
         record.minPosition = {n[0], n[1]};
         record.maxPosition = {n[2], n[3]};
     }
+    // Missing numbers come from where the design and the creation handler put the window, not
+    // from wherever it was moved since.
+    if (!restoredOnce_)
+        defaultPlacement_ = record.normalRect;
     const std::string normal = readPosition("NormPos");
     if (!normal.empty()) {
         found = true;
-        const int l = form_->Left(), t = form_->Top();
-        const auto n = positionNumbers(normal, {l, t, l + form_->Width(), t + form_->Height()});
-        record.normalRect = QRect(n[0], n[1], n[2] - n[0], n[3] - n[1]);
+        const QRect& d = defaultPlacement_;
+        const auto n = positionNumbers(
+            normal, {d.left(), d.top(), d.left() + d.width(), d.top() + d.height()});
+        const long long width = static_cast<long long>(n[2]) - n[0];
+        const long long height = static_cast<long long>(n[3]) - n[1];
+        record.normalRect =
+            width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX
+                ? QRect(n[0], n[1], static_cast<int>(width), static_cast<int>(height))
+                : QRect();
     }
     // Positions kept at another logical resolution would put the window in the wrong place.
     if (readInt(file, "PixelsPerInch", screen.pixelsPerInch) != screen.pixelsPerInch)
         found = false;
-    if (found && record.normalRect.width() > 0) // right > left
+    // A rectangle that would hide the window or give it an unusable size gives the default.
+    if (found) {
+        if (!usablePlacement(record.normalRect, form_->frameMargins(), screen.desktop))
+            record.normalRect = defaultPlacement_;
         form_->setPlacement(record);
+    }
     form_->repaintNow();
 }
 

@@ -5,6 +5,7 @@
 
 #include <QMetaProperty>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,8 @@
 
 namespace platform {
 class Form;
-}
+struct FrameMargins;
+} // namespace platform
 
 namespace settings {
 
@@ -90,11 +92,16 @@ private:
     bool formGone_ = false; // the form's destruction has begun
     bool closing_ = false;  // a close query let the form close; the next restore ends it
     bool closeFailureReported_ = false; // a failed save of this close was reported
+    QRect defaultPlacement_;            // the outer rectangle the form had at the first restore
     std::vector<StoredProperty> stored_;
     platform::NotifyEvent rememberedShow_;
     platform::CloseQueryEvent rememberedCloseQuery_;
     platform::NotifyEvent rememberedDestroy_;
 };
+
+// Whether a stored outer rectangle gives a window that can be used: all of it on the desktop,
+// with room for a client area inside the frame.
+bool usablePlacement(const QRect& outer, const platform::FrameMargins& frame, const QRect& desktop);
 
 // The property of that name on the object's class: the exact spelling first, else one that
 // matches without regard to case, the most derived class's first. Invalid when there is none.

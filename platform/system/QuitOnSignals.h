@@ -1,10 +1,14 @@
 #pragma once
 
+#include <functional>
+
 namespace platform {
 
-// Ends the application's event loop on SIGINT, SIGTERM and SIGHUP, so that the program leaves
-// through its normal exit path and cleans up after itself. Call once, after the application
-// object exists.
+// Runs the action in the event loop whenever SIGINT, SIGTERM or SIGHUP arrives, so that the
+// program leaves through its normal exit path. Call once, after the application object exists.
+void onTerminationSignals(std::function<void()> action);
+
+// Ends the application's event loop on those signals, so that the program cleans up after itself.
 void quitOnTerminationSignals();
 
 } // namespace platform

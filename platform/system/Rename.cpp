@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,7 +24,6 @@ namespace {
 
 constexpr std::string_view temporaryPrefix = "lettrix-";
 constexpr std::size_t temporaryTagLength = 8;
-constexpr int temporaryNameAttempts = 16;
 
 // Asks the file system itself, past the kernel's caches: FUSE keeps a name that a volume which
 // ignores case has just given up for a while, and would report a file that is no longer there.
@@ -97,19 +96,31 @@ bool plainlyDifferent(const struct statx& one, const struct statx& other)
            one.stx_mtime.tv_nsec != other.stx_mtime.tv_nsec;
 }
 
-std::string temporaryPath(std::string_view folder, std::string_view oldName)
+// FNV-1a over the name with ASCII letters in lower case: a case change that touched a name left
+// behind keeps it known.
+std::uint32_t checkValue(std::string_view name)
 {
-    static thread_local std::mt19937 engine{std::random_device{}()};
-    char tag[temporaryTagLength + 1];
-    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(engine()));
-    std::string name = std::string(temporaryPrefix) + tag + "-";
-    const std::size_t room = NAME_MAX - name.size();
-    std::size_t kept = std::min(oldName.size(), room);
-    // Cut between characters, so that volumes that store UTF-16 still take the name.
-    while (kept < oldName.size() && kept > 0 && (oldName[kept] & 0xC0) == 0x80)
-        --kept;
-    name += oldName.substr(0, kept);
-    return std::string(folder) + name;
+    std::uint32_t hash = 2166136261u;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(asciiLower(c));
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+std::optional<std::uint32_t> hexValue(std::string_view digits)
+{
+    std::uint32_t value = 0;
+    for (const char c : digits) {
+        const char lower = asciiLower(c);
+        if (lower >= '0' && lower <= '9')
+            value = value << 4 | static_cast<std::uint32_t>(lower - '0');
+        else if (lower >= 'a' && lower <= 'f')
+            value = value << 4 | static_cast<std::uint32_t>(lower - 'a' + 10);
+        else
+            return std::nullopt;
+    }
+    return value;
 }
 
 // The new name may be the old file itself on a volume that ignores case, where some drivers
@@ -130,12 +141,8 @@ int renameThroughTemporaryName(const std::string& oldPath, const std::string& ne
     if (freshStatus(newPath, newStatus) == 0 && plainlyDifferent(oldStatus, newStatus))
         return EEXIST;
 
-    std::string temporary;
-    int error = EEXIST;
-    for (int attempt = 0; attempt < temporaryNameAttempts && error == EEXIST; ++attempt) {
-        temporary = temporaryPath(folder, oldName);
-        error = moveWithoutReplacing(oldPath, temporary);
-    }
+    const std::string temporary = std::string(folder) + temporaryNameOf(oldName);
+    int error = moveWithoutReplacing(oldPath, temporary);
     if (error)
         return error;
 
@@ -147,11 +154,6 @@ int renameThroughTemporaryName(const std::string& oldPath, const std::string& ne
     if (error)
         moveWithoutReplacing(temporary, oldPath);
     return error;
-}
-
-bool isHexDigit(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 } // namespace
@@ -166,31 +168,34 @@ RenameResult renameWithoutReplacing(const std::string& oldPath, const std::strin
     return {error};
 }
 
+std::string temporaryNameOf(std::string_view oldName)
+{
+    const std::size_t room = NAME_MAX - (temporaryPrefix.size() + temporaryTagLength + 1);
+    std::size_t kept = std::min(oldName.size(), room);
+    // Cut between characters, so that volumes that store UTF-16 still take the name; bytes that
+    // are no UTF-8 cost no more than a character would, so a cut name always looks cut.
+    for (int back = 0; back < 3 && kept < oldName.size() && (oldName[kept] & 0xC0) == 0x80; ++back)
+        --kept;
+    char tag[temporaryTagLength + 1];
+    std::snprintf(tag, sizeof tag, "%08x", static_cast<unsigned>(checkValue(oldName)));
+    return std::string(temporaryPrefix) + tag + "-" + std::string(oldName.substr(0, kept));
+}
+
 std::optional<std::string> oldNameInTemporaryName(std::string_view name)
 {
     const std::size_t fixed = temporaryPrefix.size() + temporaryTagLength + 1;
-    if (name.size() <= fixed)
+    // A cut keeps at least the room less the three continuation bytes of one character.
+    const std::size_t shortestCut = NAME_MAX - 3;
+    if (name.size() <= fixed || name.size() >= shortestCut || name[fixed - 1] != '-')
         return std::nullopt;
     for (std::size_t i = 0; i < temporaryPrefix.size(); ++i) {
         if (asciiLower(name[i]) != temporaryPrefix[i])
             return std::nullopt;
     }
-    for (std::size_t i = temporaryPrefix.size(); i < fixed - 1; ++i) {
-        if (!isHexDigit(name[i]))
-            return std::nullopt;
-    }
-    if (name[fixed - 1] != '-')
+    const std::string_view carried = name.substr(fixed);
+    if (hexValue(name.substr(temporaryPrefix.size(), temporaryTagLength)) != checkValue(carried))
         return std::nullopt;
-    return std::string(name.substr(fixed));
-}
-
-std::optional<std::string> wholeOldNameInTemporaryName(std::string_view name)
-{
-    // A cut keeps at least the room less the three continuation bytes of one character.
-    const std::size_t shortestCut = NAME_MAX - 3;
-    if (name.size() >= shortestCut)
-        return std::nullopt;
-    return oldNameInTemporaryName(name);
+    return std::string(carried);
 }
 
 } // namespace platform

@@ -16,20 +16,22 @@ struct RenameResult {
 // replaces a different file that already bears that name. A change of letter case alone also
 // works on volumes that ignore case. The file is never lost: should the process die half-way
 // through a two-step change, it is left in the old folder under a visible temporary name,
-// "lettrix-" + 8 hex digits + "-" + its old name (cut to the longest allowed name).
+// temporaryNameOf(its old name).
 // On failure the file keeps its old name: EEXIST where another file bears the new one (on a
-// case-sensitive volume also a mere case variant), else the system's errno. Only where another
-// file takes the old name during a two-step change does it stay under the temporary name.
-// Callers may ignore the result.
+// case-sensitive volume also a mere case variant) or the temporary name, else the system's errno.
+// Only where another file takes the old name during a two-step change does it stay under the
+// temporary name. A run reports the failures when it ends.
 RenameResult renameWithoutReplacing(const std::string& oldPath, const std::string& newPath);
 
-// The old name that a temporary name of renameWithoutReplacing carries (cut, where the whole
-// would have been too long), or nothing for any other name. Letter case is ignored in the fixed
-// part, as a later case change may have touched a name left behind.
-std::optional<std::string> oldNameInTemporaryName(std::string_view name);
+// The temporary name of a file of that name: "lettrix-" + 8 hex digits + "-" + the old name, cut
+// to the longest allowed name. The digits are a check value of the whole old name, so that two
+// long names cut alike still get two temporary names.
+std::string temporaryNameOf(std::string_view oldName);
 
-// The same, but only where the temporary name is too short to have been cut: what it carries
-// is then the whole old name.
-std::optional<std::string> wholeOldNameInTemporaryName(std::string_view name);
+// The old name, where the name is a temporary name that renameWithoutReplacing made and that
+// carries it whole; nothing for any other name: a user's own name of that form (its check value
+// fits with a chance of one in 2^32), or one that may have been cut. ASCII letter case is
+// ignored throughout, as a later case change may have touched a name left behind.
+std::optional<std::string> oldNameInTemporaryName(std::string_view name);
 
 } // namespace platform

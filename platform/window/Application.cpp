@@ -1,7 +1,13 @@
 #include "Application.h"
 
+#include "platform/system/QuitOnSignals.h"
+
 #include <QFont>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QSessionManager>
 #include <QStringList>
+#include <QWidget>
 
 namespace platform {
 namespace {
@@ -20,6 +26,18 @@ void setApplicationTitle(const QString& text)
 QString applicationTitle()
 {
     return title();
+}
+
+void closeAtSessionEnd(QWidget* window)
+{
+    const QPointer<QWidget> target(window);
+    const auto close = [target] {
+        if (target)
+            target->close();
+    };
+    onTerminationSignals(close);
+    QObject::connect(qGuiApp, &QGuiApplication::commitDataRequest, window,
+                     [close](QSessionManager&) { close(); });
 }
 
 void installFontSubstitutes()

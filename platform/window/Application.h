@@ -2,12 +2,18 @@
 
 #include <QString>
 
+class QWidget;
+
 namespace platform {
 
 // The application's title: the caption of its message boxes. Kept apart from Qt's display
 // name, which Qt would append to every window title.
 void setApplicationTitle(const QString& title);
 QString applicationTitle();
+
+// A session's end (SIGINT, SIGTERM, SIGHUP, or the session manager's request to commit data)
+// closes the window as its close box does. Call once, after the application object exists.
+void closeAtSessionEnd(QWidget* window);
 
 // Maps the design's Windows faces onto installed metric-compatible free faces.
 void installFontSubstitutes();

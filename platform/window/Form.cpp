@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMoveEvent>
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTimer>
@@ -77,17 +78,19 @@ void Form::setBorderStyle(BorderStyle style)
 
 void Form::setWindowStyle(std::uint32_t style)
 {
-    const QSize outer(Width(), Height());
+    const FrameMargins old = frameMargins();
+    const QSize outer(width() + old.left + old.right, height() + old.top + old.bottom);
     style_ = style;
-    const FrameMargins m = margins();
+    const FrameMargins m = frameMargins();
     resizeClient(outer.width() - m.left - m.right, outer.height() - m.top - m.bottom);
     applyDecorations();
 }
 
 int Form::captionHeight() const
 {
+    // A caption keeps its height: the window manager is asked only until it has told us.
     x11::Extents extents;
-    if ((style_ & ws::WS_CAPTION) == ws::WS_CAPTION &&
+    if (knownCaptionHeight_ == 0 && (style_ & ws::WS_CAPTION) == ws::WS_CAPTION &&
         x11::frameExtents(const_cast<Form*>(this), extents) && extents.top > extents.bottom)
         knownCaptionHeight_ = extents.top - extents.bottom;
     if (knownCaptionHeight_ > 0)
@@ -95,7 +98,7 @@ int Form::captionHeight() const
     return style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
 }
 
-FrameMargins Form::margins() const
+FrameMargins Form::frameMargins() const
 {
     return frameMarginsFor(style_, captionHeight());
 }
@@ -112,13 +115,13 @@ int Form::Top() const
 
 int Form::Width() const
 {
-    const FrameMargins m = margins();
+    const FrameMargins m = frameMargins();
     return width() + m.left + m.right;
 }
 
 int Form::Height() const
 {
-    const FrameMargins m = margins();
+    const FrameMargins m = frameMargins();
     return height() + m.top + m.bottom;
 }
 
@@ -134,13 +137,13 @@ void Form::setTop(int top)
 
 void Form::setWidth(int w)
 {
-    const FrameMargins m = margins();
+    const FrameMargins m = frameMargins();
     resizeClient(w - m.left - m.right, height());
 }
 
 void Form::setHeight(int h)
 {
-    const FrameMargins m = margins();
+    const FrameMargins m = frameMargins();
     resizeClient(width(), h - m.top - m.bottom);
 }
 
@@ -158,7 +161,12 @@ WindowPlacement Form::placement() const
 {
     WindowPlacement p;
     p.showCmd = isMinimized() ? 2 : (isVisible() ? 1 : 0);
-    p.normalRect = QRect(Left(), Top(), Width(), Height());
+    const FrameMargins m = frameMargins();
+    // Maximised or full screen, the window is away from its normal rectangle, which Qt keeps.
+    const bool away = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
+    const QRect client = away ? normalGeometry() : geometry();
+    const QPoint frame = away ? client.topLeft() - normalFrameOffset_ : pos();
+    p.normalRect = QRect(frame, client.size().grownBy({m.left, m.top, m.right, m.bottom}));
     return p;
 }
 
@@ -167,9 +175,12 @@ WindowPlacement Form::placement() const
 // So a placement read back gives the same window whether the frame was known or not.
 void Form::setPlacement(const WindowPlacement& p)
 {
+    // Qt places a native window that it resizes by its client area; placed by its frame again.
+    const FrameMargins m = frameMargins();
+    resizeClient(p.normalRect.width() - m.left - m.right, p.normalRect.height() - m.top - m.bottom);
     move(p.normalRect.topLeft());
-    setWidth(p.normalRect.width());
-    setHeight(p.normalRect.height());
+    if (windowHandle())
+        windowHandle()->setFramePosition(p.normalRect.topLeft());
 }
 
 void Form::holdSize(bool hold)
@@ -194,11 +205,15 @@ void Form::setStaysOnTop(bool onTop)
 {
     staysOnTop_ = onTop;
     // Changing Qt's own flag on a shown window would hide and re-create it; the window
-    // manager's state is changed on the existing window instead.
-    if (x11::available())
+    // manager's state is changed on the existing window instead. Asked for before the window
+    // manager has put the window on the screen, "above" makes it misreport where it put the
+    // window, so until then it waits for the map.
+    if (!x11::available()) {
+        if (windowHandle())
+            windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    } else if (mapped_) {
         x11::setAbove(this, onTop);
-    else if (windowHandle())
-        windowHandle()->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    }
 }
 
 void Form::setTaskbarEntryVisible(bool visible)
@@ -244,15 +259,26 @@ void Form::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (event->spontaneous())
         return;
+    // The window manager reads the taskbar state as it maps the window; Qt adds its own to it.
     applyDecorations();
+    x11::setSkipTaskbar(this, !taskbarEntry_);
+    if (windowHandle())
+        windowHandle()->installEventFilter(this);
     if (OnShow)
         runHandled([this] { OnShow(this); });
-    // The window manager reads the state of a window as it maps it; keep ours after Qt's.
-    QTimer::singleShot(0, this, [this] {
-        applyDecorations();
-        x11::setAbove(this, staysOnTop_);
-        x11::setSkipTaskbar(this, !taskbarEntry_);
-    });
+    // Qt's map replaces the decorations; ours go after it.
+    QTimer::singleShot(0, this, [this] { applyDecorations(); });
+}
+
+bool Form::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose &&
+        windowHandle()->isExposed() != mapped_) {
+        mapped_ = !mapped_;
+        if (mapped_ && staysOnTop_)
+            x11::setAbove(this, true);
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void Form::hideEvent(QHideEvent* event)
@@ -265,13 +291,37 @@ void Form::hideEvent(QHideEvent* event)
 void Form::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    rememberNormalFrame();
     if (!loading_ && OnResize)
         runHandled([this] { OnResize(this); });
+}
+
+void Form::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    rememberNormalFrame();
+}
+
+// The window manager's frame may change or go while the window fills the screen, so the frame
+// of the normal rectangle is the one it had there. Qt keeps the normal rectangle at the same
+// moments: a move or a resize, and a state change that has not yet changed the geometry.
+void Form::rememberNormalFrame()
+{
+    if (geometry() == normalGeometry())
+        normalFrameOffset_ = geometry().topLeft() - pos();
 }
 
 void Form::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        rememberNormalFrame();
+        // Turned down at once: the window manager gives the window its normal rectangle back.
+        const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (!maximizeAllowed_ && (windowState() & refused))
+            setWindowState(windowState() & ~refused);
+        return;
+    }
     if (event->type() != QEvent::ActivationChange)
         return;
     if (isActiveWindow()) {

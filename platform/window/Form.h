@@ -78,8 +78,10 @@ public:
     std::uint32_t windowStyle() const { return style_; }
     void setWindowStyle(std::uint32_t style);
 
-    // Height of a caption bar: the window manager's when it has told us, else the style's.
+    // Height of a caption bar: the window manager's once it has told us, else the style's.
     int captionHeight() const;
+    // The frame that the style word asks for around the client area.
+    FrameMargins frameMargins() const;
 
     int Left() const;
     int Top() const;
@@ -100,6 +102,8 @@ public:
     // Keeps the window manager from resizing the window: min and max size both at the
     // current size. Released, the window can be given any size again.
     void holdSize(bool hold);
+    // Not allowed, the window has no maximise box and turns down maximised and full screen,
+    // whoever asks for them.
     void setMaximizeAllowed(bool allowed);
 
     // Stacking and taskbar state, applied to the existing native window.
@@ -114,13 +118,15 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    FrameMargins margins() const;
     void resizeClient(int width, int height);
     void applyDecorations();
+    void rememberNormalFrame();
 
     BorderStyle borderStyle_ = BorderStyle::bsSizeable;
     std::uint32_t style_;
@@ -129,6 +135,8 @@ private:
     bool staysOnTop_ = false;
     bool taskbarEntry_ = true;
     bool maximizeAllowed_ = true;
+    bool mapped_ = false;      // the window manager has put the window on the screen
+    QPoint normalFrameOffset_; // client position less frame position, in the normal state
     mutable int knownCaptionHeight_ = 0;
 };
 

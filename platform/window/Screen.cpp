@@ -26,6 +26,7 @@ ScreenMetrics primaryScreen()
     metrics.width = pixels.width();
     metrics.height = pixels.height();
     metrics.pixelsPerInch = static_cast<int>(std::lround(screen->logicalDotsPerInchY()));
+    metrics.desktop = screen->virtualGeometry();
     return metrics;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 #include <functional>
 
 namespace platform {
@@ -9,6 +11,7 @@ struct ScreenMetrics {
     int width = 0;          // pixels
     int height = 0;         // pixels
     int pixelsPerInch = 96; // logical resolution, rounded
+    QRect desktop;          // all screens together, in the coordinates windows are placed in
 };
 
 ScreenMetrics primaryScreen();

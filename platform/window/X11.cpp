@@ -1,15 +1,22 @@
 #include "X11.h"
 
 #include <QGuiApplication>
-#include <QWindow>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 #include <xcb/xcb.h>
 
 namespace platform::x11 {
 namespace {
+
+// Every xcb reply is malloc'ed and ours to free.
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
 xcb_connection_t* connection()
 {
@@ -17,15 +24,36 @@ xcb_connection_t* connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t* c, const char* name)
+enum Atom {
+    NetWmState,
+    NetWmStateAbove,
+    NetWmStateSkipTaskbar,
+    NetFrameExtents,
+    MotifWmHints,
+    AtomCount
+};
+constexpr std::array<const char*, AtomCount> atomNames = {"_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
+                                                          "_NET_WM_STATE_SKIP_TASKBAR",
+                                                          "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS"};
+
+// The atoms of one connection, interned together in one round trip the first time one is needed.
+xcb_atom_t atom(xcb_connection_t* c, Atom which)
 {
-    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-    if (!reply)
-        return XCB_ATOM_NONE;
-    xcb_atom_t result = reply->atom;
-    free(reply);
-    return result;
+    static xcb_connection_t* internedFor = nullptr;
+    static std::array<xcb_atom_t, AtomCount> atoms{};
+    if (internedFor != c) {
+        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
+        for (std::size_t i = 0; i < AtomCount; ++i)
+            cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(atomNames[i])),
+                                         atomNames[i]);
+        for (std::size_t i = 0; i < AtomCount; ++i) {
+            const Reply<xcb_intern_atom_reply_t> reply(
+                xcb_intern_atom_reply(c, cookies[i], nullptr));
+            atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        }
+        internedFor = c;
+    }
+    return atoms[which];
 }
 
 xcb_window_t nativeWindow(QWidget* window)
@@ -40,29 +68,24 @@ xcb_window_t rootOf(xcb_connection_t* c)
     return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
 }
 
-// Whether the server shows the window now; a window on its way to the screen is not yet.
-bool isViewable(xcb_connection_t* c, xcb_window_t w)
-{
-    xcb_get_window_attributes_reply_t* reply =
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr);
-    if (!reply)
-        return false;
-    const bool viewable = reply->map_state == XCB_MAP_STATE_VIEWABLE;
-    free(reply);
-    return viewable;
-}
-
 // Asks the window manager to add or remove one _NET_WM_STATE bit (EWMH client message).
-// On an unmapped window the property itself is written, as the window manager reads it at map.
-void changeState(QWidget* window, const char* stateName, bool on)
+// A window the server does not show yet (also one on its way to the screen) gets the property
+// itself written, as the window manager reads it at map. Both questions go out together: one
+// round trip.
+void changeState(QWidget* window, Atom stateAtom, bool on)
 {
     xcb_connection_t* c = connection();
     xcb_window_t w = nativeWindow(window);
     if (!c || w == XCB_WINDOW_NONE)
         return;
-    xcb_atom_t netWmState = atom(c, "_NET_WM_STATE");
-    xcb_atom_t state = atom(c, stateName);
-    if (isViewable(c, w)) {
+    const xcb_atom_t netWmState = atom(c, NetWmState);
+    const xcb_atom_t state = atom(c, stateAtom);
+    const auto attributesCookie = xcb_get_window_attributes(c, w);
+    const auto stateCookie = xcb_get_property(c, 0, w, netWmState, XCB_ATOM_ATOM, 0, 64);
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, attributesCookie, nullptr));
+    const Reply<xcb_get_property_reply_t> states(xcb_get_property_reply(c, stateCookie, nullptr));
+    if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE) {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
@@ -75,21 +98,19 @@ void changeState(QWidget* window, const char* stateName, bool on)
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
     } else {
-        auto cookie = xcb_get_property(c, 0, w, netWmState, XCB_ATOM_ATOM, 0, 64);
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-        std::vector<xcb_atom_t> states;
-        if (reply) {
-            auto* values = static_cast<xcb_atom_t*>(xcb_get_property_value(reply));
-            int count = xcb_get_property_value_length(reply) / 4;
+        std::vector<xcb_atom_t> kept;
+        if (states) {
+            const auto* values =
+                static_cast<const xcb_atom_t*>(xcb_get_property_value(states.get()));
+            const int count = xcb_get_property_value_length(states.get()) / 4;
             for (int i = 0; i < count; ++i)
                 if (values[i] != state)
-                    states.push_back(values[i]);
-            free(reply);
+                    kept.push_back(values[i]);
         }
         if (on)
-            states.push_back(state);
+            kept.push_back(state);
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netWmState, XCB_ATOM_ATOM, 32,
-                            static_cast<uint32_t>(states.size()), states.data());
+                            static_cast<uint32_t>(kept.size()), kept.data());
     }
     xcb_flush(c);
 }
@@ -112,19 +133,19 @@ void setBorderOnlyDecorations(QWidget* window, bool borderOnly, bool resizable)
     uint32_t hints[5] = {HintDecorations, FuncAll, DecorAll, 0, 0};
     if (borderOnly)
         hints[2] = resizable ? (DecorBorder | DecorResize) : uint32_t{DecorBorder};
-    xcb_atom_t motif = atom(c, "_MOTIF_WM_HINTS");
+    const xcb_atom_t motif = atom(c, MotifWmHints);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints);
     xcb_flush(c);
 }
 
 void setAbove(QWidget* window, bool above)
 {
-    changeState(window, "_NET_WM_STATE_ABOVE", above);
+    changeState(window, NetWmStateAbove, above);
 }
 
 void setSkipTaskbar(QWidget* window, bool skip)
 {
-    changeState(window, "_NET_WM_STATE_SKIP_TASKBAR", skip);
+    changeState(window, NetWmStateSkipTaskbar, skip);
 }
 
 bool frameExtents(QWidget* window, Extents& out)
@@ -133,18 +154,15 @@ bool frameExtents(QWidget* window, Extents& out)
     xcb_window_t w = nativeWindow(window);
     if (!c || w == XCB_WINDOW_NONE)
         return false;
-    auto cookie = xcb_get_property(c, 0, w, atom(c, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4);
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
-    if (!reply)
+    const auto cookie =
+        xcb_get_property(c, 0, w, atom(c, NetFrameExtents), XCB_ATOM_CARDINAL, 0, 4);
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
+    if (!reply || xcb_get_property_value_length(reply.get()) != 16)
         return false;
-    bool ok = xcb_get_property_value_length(reply) == 16;
-    if (ok) {
-        auto* v = static_cast<uint32_t*>(xcb_get_property_value(reply));
-        out = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-               static_cast<int>(v[3])};
-    }
-    free(reply);
-    return ok;
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+    out = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+           static_cast<int>(v[3])};
+    return true;
 }
 
 } // namespace platform::x11

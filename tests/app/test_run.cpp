@@ -2,10 +2,14 @@
 #include "browse/FileSys.h"
 #include "casemain.h"
 #include "platform/controls/Gauge.h"
+#include "platform/system/CurrentFolder.h"
 #include "platform/system/Executable.h"
 #include "platform/window/Application.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/RadioButton.h"
+#include "support/Command.h"
+#include "support/ExfatVolume.h"
+#include "support/RefusedRenames.h"
 #include "tests/support/PaintRecorder.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
@@ -101,6 +105,7 @@ struct CaseRow {
     bool lower;
     std::vector<std::string> before;
     std::vector<std::string> after; // in list order
+    QStringList boxes = {};         // shown when the run ends
 };
 
 class RunCases : public Run, public ::testing::WithParamInterface<CaseRow> {};
@@ -126,7 +131,7 @@ TEST_P(RunCases, RenamesEveryListedFileAndKeepsContentsAndOrder)
     EXPECT_EQ(valuesOf(contentsOf(folder)), contentsBefore);
     EXPECT_EQ(window->prg->Progress(), 0);
     EXPECT_EQ(window->prg->MaxValue(), static_cast<int>(row.before.size()));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(errors, row.boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -137,8 +142,77 @@ INSTANTIATE_TEST_SUITE_P(
                 {"apple.txt", "photo 01.jpg", "readme.txt"}},
         CaseRow{false, {"Mixed Case.Doc", "straße.txt"}, {"MIXED CASE.DOC", "STRAßE.TXT"}},
         CaseRow{true, {"ÄRGER.TXT", "Banana.TXT"}, {"Ärger.txt", "banana.txt"}},
-        // A different file already bears the new name: neither is replaced.
-        CaseRow{true, {"a.txt", "A.TXT"}, {"A.TXT", "a.txt"}}, CaseRow{true, {}, {}}));
+        // A different file already bears the new name: neither is replaced, and the run says so.
+        CaseRow{
+            true,
+            {"a.txt", "A.TXT", "b.txt"},
+            {"A.TXT", "a.txt", "b.txt"},
+            {"Lettrix! 2000: 1 file kept its name:\nA.TXT: a file named a.txt already exists."}},
+        // Names of the form of a temporary name that the program did not make.
+        CaseRow{true,
+                {"lettrix-20240101-Notes.TXT", "LETTRIX-DEADBEEF-Plan.doc",
+                 "Lettrix-cafe0123-Report 2024.PDF"},
+                {"lettrix-20240101-notes.txt", "lettrix-cafe0123-report 2024.pdf",
+                 "lettrix-deadbeef-plan.doc"}},
+        CaseRow{true, {}, {}}));
+
+// Every file a run could not rename is counted; the first few are named.
+TEST_F(Run, ManyFilesThatKeepTheirNamesAreCountedInOneBox)
+{
+    for (int i = 0; i < 8; ++i) {
+        addFile("f" + std::to_string(i) + ".txt");
+        addFile("F" + std::to_string(i) + ".TXT");
+    }
+    open();
+    window->Button1->click();
+    EXPECT_EQ(errors, QStringList{"Lettrix! 2000: 8 files kept their names:\n"
+                                  "F0.TXT: a file named f0.txt already exists\n"
+                                  "F1.TXT: a file named f1.txt already exists\n"
+                                  "F2.TXT: a file named f2.txt already exists\n"
+                                  "F3.TXT: a file named f3.txt already exists\n"
+                                  "F4.TXT: a file named f4.txt already exists\n"
+                                  "and 3 more."});
+}
+
+TEST_F(Run, AReadOnlyMountKeepsEveryNameAndTheBoxSaysWhy)
+{
+    if (const std::string reason = testsupport::ReadOnlyBind::unavailableReason(); !reason.empty())
+        GTEST_SKIP() << reason;
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    const testsupport::ReadOnlyBind readOnly(folder.string());
+    open();
+    window->Button1->click();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+    EXPECT_EQ(window->prg->MaxValue(), 2);
+    EXPECT_EQ(window->prg->Progress(), 0);
+    EXPECT_EQ(errors, QStringList{"Lettrix! 2000: 2 files kept their names:\n"
+                                  "ONE.TXT: the volume is read-only\n"
+                                  "TWO.TXT: the volume is read-only."});
+}
+
+// A card shown in the list can be unmounted, and the program goes on where the card was.
+TEST_F(Run, AShownCardCanBeUnmounted)
+{
+    if (const std::string reason = testsupport::ExfatVolume::unavailableReason(); !reason.empty())
+        GTEST_SKIP() << "exFAT volume: " << reason;
+    testsupport::ExfatVolume card;
+    folder = card.root() + "/Photos";
+    fs::create_directories(folder);
+    addFile("IMG_0001.JPG");
+    ASSERT_EQ(::chdir(folder.c_str()), 0);
+    open();
+    EXPECT_EQ(platform::currentFolder(), "/");
+    window->Button1->click();
+    ASSERT_EQ(listed(), (std::vector<std::string>{"img_0001.jpg"}));
+
+    const auto unmount = testsupport::runCommand({testsupport::findTool("umount"), card.root()});
+    EXPECT_EQ(unmount.status, 0) << unmount.output;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->dlx->FolderPath() != folder.string(); }));
+    EXPECT_TRUE(listed().empty());
+    window->Button1->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
 
 TEST_F(Run, NeitherOptionCheckedConvertsToUpperCase)
 {
@@ -221,6 +295,28 @@ TEST_F(RunWithFailingViewer, ViewerThatNeverAnswersCostsEachLineItsLimitOnly)
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "three.txt", "two.txt"}));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_TRUE(TraceClient->sendEnabled());
+}
+
+// The viewer reads each line and never answers: each file waits its limit before its rename,
+// time enough to take a later file away.
+TEST_F(RunWithFailingViewer, AFileRemovedMidRunIsNamedInTheBox)
+{
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    for (const char* name : {"ONE.TXT", "THREE.TXT", "TWO.TXT"})
+        addFile(name);
+    open();
+    std::thread remover([&] {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (hung.recordsRead() < 1 && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        fs::remove(folder / "TWO.TXT");
+    });
+    window->Button1->click();
+    remover.join();
+    EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "three.txt"}));
+    EXPECT_EQ(errors,
+              QStringList{"Lettrix! 2000: 1 file kept its name:\nTWO.TXT: the file is gone."});
 }
 
 TEST_F(RunWithFailingViewer, ViewerKilledMidRunLosesTheLinesAfterItOnly)

@@ -1,13 +1,15 @@
+#include "CaseMapping.h"
 #include "RunName.h"
+#include "platform/system/Rename.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 struct NameCase {
-    const char* listed;
+    std::string listed;
     bool lowerCase;
-    const char* expected;
+    std::string expected;
 };
 
 class RunName : public testing::TestWithParam<NameCase> {};
@@ -17,33 +19,28 @@ TEST_P(RunName, GivesTheConvertedNameAndRecoversTemporaryNames)
     EXPECT_EQ(nameAfterRun(GetParam().listed, GetParam().lowerCase), GetParam().expected);
 }
 
+using platform::temporaryNameOf;
+
 INSTANTIATE_TEST_SUITE_P(
     Names, RunName,
-    testing::Values(
-        NameCase{"README.TXT", true, "readme.txt"},
-        NameCase{"Mixed Case.Doc", false, "MIXED CASE.DOC"},
-        NameCase{"already lower", true, "already lower"},
-        // Left behind by a run that died between the two steps of a case change.
-        NameCase{"lettrix-0a1b2c3d-README.TXT", true, "readme.txt"},
-        NameCase{"lettrix-0a1b2c3d-readme.txt", false, "README.TXT"},
-        // ... and touched by a later run that did not know the name.
-        NameCase{"LETTRIX-0A1B2C3D-README.TXT", true, "readme.txt"},
-        NameCase{"lettrix-0a1b2c3d-lettrix-99999999-Notes", true, "notes"},
-        // Possibly cut to the length limit: the end of the old name may be missing.
-        NameCase{"lettrix-0a1b2c3d-NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"
-                 "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"
-                 "NNNNNNNN"
-                 "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN"
-                 "NNNNN",
-                 true,
-                 "lettrix-0a1b2c3d-nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
-                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
-                 "nnnnnnnn"
-                 "nnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnnn"
-                 "nnnnn"},
-        // Not a temporary name: the tag is not eight hex digits, or nothing follows it.
-        NameCase{"lettrix-0a1b2c3g-README.TXT", true, "lettrix-0a1b2c3g-readme.txt"},
-        NameCase{"Lettrix-0a1b2c3d-", true, "lettrix-0a1b2c3d-"},
-        NameCase{"lettrix-0a1b2c3-README.TXT", true, "lettrix-0a1b2c3-readme.txt"}));
+    testing::Values(NameCase{"README.TXT", true, "readme.txt"},
+                    NameCase{"Mixed Case.Doc", false, "MIXED CASE.DOC"},
+                    NameCase{"already lower", true, "already lower"},
+                    // Left behind by a run that died between the two steps of a case change.
+                    NameCase{temporaryNameOf("README.TXT"), true, "readme.txt"},
+                    NameCase{temporaryNameOf("readme.txt"), false, "README.TXT"},
+                    // ... and touched by a later run that did not know the name.
+                    NameCase{upperCaseName(temporaryNameOf("README.TXT")), true, "readme.txt"},
+                    NameCase{temporaryNameOf(temporaryNameOf("Notes")), true, "notes"},
+                    // Possibly cut to the length limit: the end of the old name may be missing.
+                    NameCase{temporaryNameOf(std::string(250, 'N')), true,
+                             lowerCaseName(temporaryNameOf(std::string(250, 'N')))},
+                    // A user's own names of that form only change case.
+                    NameCase{"lettrix-20240101-Notes.TXT", true, "lettrix-20240101-notes.txt"},
+                    NameCase{"LETTRIX-DEADBEEF-Plan.doc", true, "lettrix-deadbeef-plan.doc"},
+                    NameCase{"Lettrix-cafe0123-Report 2024.PDF", true,
+                             "lettrix-cafe0123-report 2024.pdf"},
+                    NameCase{"Lettrix-0a1b2c3d-", true, "lettrix-0a1b2c3d-"},
+                    NameCase{"lettrix-0a1b2c3-README.TXT", true, "lettrix-0a1b2c3-readme.txt"}));
 
 } // namespace

@@ -115,6 +115,26 @@ TEST(FileList, AFolderThatCannotBeEnteredLeavesTheListAsItWas)
     chmod(scratch.at("Locked").c_str(), 0755);
 }
 
+// The list holds nothing in its folder, so that the volume can go while it is shown.
+TEST(FileList, LeavesTheWorkingDirectoryAloneAndNamesAFolderWithLinksResolved)
+{
+    KeepCurrentFolder keep;
+    Scratch scratch;
+    scratch.folder("Elsewhere");
+    scratch.folder("Docs");
+    scratch.file("Docs/letter.txt");
+    ASSERT_EQ(symlink("Docs", scratch.at("link to docs").c_str()), 0);
+    ASSERT_EQ(chdir(scratch.at("Elsewhere").c_str()), 0);
+
+    TFileList list(nullptr);
+    EXPECT_EQ(list.folder(), scratch.at("Elsewhere"));
+    list.followFolder(scratch.at("link to docs"));
+    EXPECT_EQ(list.folder(), scratch.at("Docs"));
+    EXPECT_EQ(list.Items(), Names{"letter.txt"});
+    list.ReloadFiles();
+    EXPECT_EQ(platform::currentFolder(), scratch.at("Elsewhere"));
+}
+
 TEST(FileList, ANameThatDoesNotDecodeIsListedByItsExactBytes)
 {
     KeepCurrentFolder keep;

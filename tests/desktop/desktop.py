@@ -105,10 +105,11 @@ class Program:
         else:
             os.chmod(self.folder, 0o555)
 
-    def start(self, env=None):
+    def start(self, env=None, args=()):
         full_env = dict(self.env)
         full_env.update(env or {})
-        self.process = subprocess.Popen(self.run_as + [self.exe], cwd=self.workdir, env=full_env)
+        self.process = subprocess.Popen([*self.run_as, self.exe, *args], cwd=self.workdir,
+                                        env=full_env)
         self.window = wait_for(lambda: (find_windows("Lettrix! 2000 ") or [None])[0],
                                what="the main window")
         # Managed: listed by the window manager, framed, and at rest where it was put.
@@ -148,6 +149,41 @@ def moved_and_restored(program):
     click_at(restored[0] + 35 + 273 + 10, restored[1] + 10)
     program.wait_exit()
     return moved, restored, status
+
+
+class ExfatCard:
+    """An exFAT image on a loop device, mounted through FUSE as a card would be."""
+
+    TOOLS = ("mkfs.exfat", "losetup", "mount.exfat-fuse", "umount")
+
+    @staticmethod
+    def unavailable_reason():
+        if os.geteuid() != 0:
+            return "needs root to attach a loop device and mount"
+        missing = [tool for tool in ExfatCard.TOOLS if not shutil.which(tool)]
+        return f"{', '.join(missing)} not installed" if missing else ""
+
+    def __init__(self, folder, megabytes=32):
+        self.image = os.path.join(folder, "card.img")
+        self.root = os.path.join(folder, "card")
+        self.device = None
+        with open(self.image, "wb") as f:
+            f.truncate(megabytes << 20)
+        run("mkfs.exfat", self.image)
+        self.device = run("losetup", "-f", "--show", self.image).strip()
+        os.mkdir(self.root)
+        run("mount.exfat-fuse", self.device, self.root)
+
+    def unmount(self):
+        """umount as a user would type it; its exit status and what it said."""
+        done = subprocess.run(["umount", self.root], capture_output=True, text=True)
+        return done.returncode, done.stdout + done.stderr
+
+    def remove(self):
+        if os.path.ismount(self.root):
+            run("umount", "--lazy", self.root, check=False)
+        if self.device:
+            run("losetup", "-d", self.device, check=False)
 
 
 def frame_extents(window):
@@ -234,6 +270,13 @@ def tray_icon(title="lettrix2000"):
 
 def in_taskbar(window):
     return window in taskbar_clients() and "_NET_WM_STATE_SKIP_TASKBAR" not in net_wm_state(window)
+
+
+def frame_origin(window):
+    """Where the window manager's frame around the client starts."""
+    x, y, _, _ = window_geometry(window)
+    left, _, top, _ = frame_extents(window)
+    return x - left, y - top
 
 
 def read_settings(path):

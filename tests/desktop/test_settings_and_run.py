@@ -12,6 +12,7 @@ import desktop as d
 
 EXE, VIEWER, SHOTS = sys.argv[1:4]
 
+BOX = "Lettrix! 2000"  # the error box; the main window's caption ends in a space
 NAMES = ["README.TXT", "Photo 01.JPG", "apple.txt", "Mixed Case.Doc", "ZEBRA.txt"]
 
 
@@ -101,10 +102,13 @@ class Session(unittest.TestCase):
             socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "trace-viewer", "main.sock")
             d.wait_for(lambda: os.path.exists(socket), what="the viewer's socket")
             window = self.program.start()
+            # Started in the folder it shows, but holding nothing there.
+            self.assertEqual(os.readlink(f"/proc/{self.program.process.pid}/cwd"), "/")
             self.press_lettrix(window)
             d.wait_for(lambda: names_in(self.workdir) == sorted(n.lower() for n in NAMES),
                        what="lower-case names")
             d.settle()
+            self.assertEqual(d.find_windows(BOX), [], "every file renamed: no box")
             shot = os.path.join(SHOTS, "after-run.png")
             x, y = self.client(window, 35 + 2, 233)
             self.assertFalse(d.has_colour(shot, x + 2, y + 2, 20, 3, (255, 255, 0)),
@@ -117,6 +121,47 @@ class Session(unittest.TestCase):
         texts = [line.rstrip("\n").split("\t")[-1] for line in output if line.strip()]
         in_list_order = sorted(NAMES, key=str.lower)
         self.assertEqual(texts, [self.workdir + "/" + name for name in in_list_order])
+
+    def test_a_run_that_kept_a_name_says_so_in_one_box(self):
+        for name in ("a.txt", "A.TXT"):
+            with open(os.path.join(self.workdir, name), "w") as f:
+                f.write(name)
+        window = self.program.start()
+        self.press_lettrix(window)
+        box = d.wait_for(lambda: (d.find_windows(BOX) or [None])[0], what="the error box")
+        d.screenshot(os.path.join(SHOTS, "kept-a-name.png"))
+        self.assertEqual(sorted(names_in(self.workdir)),
+                         sorted(["A.TXT", "a.txt"] + [n.lower() for n in NAMES]))
+        # The box closes on the key's press; sending its release may then find no window.
+        d.run("xdotool", "key", "--window", str(box), "Return", check=False)
+        d.wait_for(lambda: not d.find_windows(BOX), what="the box to close")
+        self.close_with_x(window)
+
+    def test_a_card_whose_folder_is_shown_unmounts_and_the_program_goes_on(self):
+        reason = d.ExfatCard.unavailable_reason()
+        if reason:
+            self.skipTest(reason)
+        card = d.ExfatCard(self.scratch)
+        try:
+            photos = os.path.join(card.root, "Photos")
+            os.mkdir(photos)
+            with open(os.path.join(photos, "IMG_0001.JPG"), "w") as f:
+                f.write("photo")
+            self.program.workdir = photos
+            window = self.program.start()
+            self.press_lettrix(window)
+            d.wait_for(lambda: names_in(photos) == ["img_0001.jpg"], what="the renamed photo")
+            d.settle()
+            status, said = card.unmount()
+            self.assertEqual(status, 0, said)
+            d.settle()
+            self.assertIsNone(self.program.process.poll(), "the program goes on")
+            self.assertEqual(d.find_windows("Lettrix! 2000 "), [window])
+            self.press_lettrix(window)
+            self.assertEqual(d.find_windows(BOX), [], "nothing listed, nothing to say")
+            self.close_with_x(window)
+        finally:
+            card.remove()
 
 
 if __name__ == "__main__":

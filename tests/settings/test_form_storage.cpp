@@ -122,7 +122,7 @@ protected:
     static void useScreen(int width, int height, int pixelsPerInch)
     {
         platform::setScreenMetricsProvider([=] {
-            return platform::ScreenMetrics{width, height, pixelsPerInch};
+            return platform::ScreenMetrics{width, height, pixelsPerInch, {0, 0, width, height}};
         });
     }
 
@@ -263,7 +263,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"EmptySizedKeyFallsBack",
                       "NormPos(1024x768)=\r\nNormPos=5,6,344,266\r\n",
                       {5, 6, 339, 260}},
-        PlacementCase{"OtherCase", "NORMPOS=120,90,459,350\r\n", {120, 90, 339, 260}}),
+        PlacementCase{"OtherCase", "NORMPOS=120,90,459,350\r\n", {120, 90, 339, 260}},
+        // Rectangles that would hide the window or leave it no client area give the default.
+        PlacementCase{"NoClientArea", "NormPos=500,500,501,501\r\n", {0, 0, 339, 260}},
+        PlacementCase{"BeyondInt", "NormPos=0,0,99999999999,-5\r\n", {0, 0, 339, 260}},
+        PlacementCase{"LargerThanTheScreen", "NormPos=0,0,1032,770\r\n", {0, 0, 339, 260}},
+        PlacementCase{"PartlyOffTheScreen", "NormPos=900,100,1239,360\r\n", {0, 0, 339, 260}},
+        PlacementCase{"AboveTheScreen", "NormPos=100,-20,439,240\r\n", {0, 0, 339, 260}},
+        PlacementCase{"FillsTheScreen", "NormPos=0,0,1024,768\r\n", {0, 0, 1024, 768}}),
     [](const auto& test) { return std::string(test.param.name); });
 
 struct PropertiesCase {

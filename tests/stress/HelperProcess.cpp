@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <stdexcept>
 #include <sys/wait.h>
@@ -17,6 +18,16 @@ std::string helperPath()
 }
 
 HelperProcess::HelperProcess(const std::vector<std::string>& arguments)
+{
+    start(arguments, nullptr);
+}
+
+HelperProcess::HelperProcess(const std::vector<std::string>& arguments, uid_t user)
+{
+    start(arguments, &user);
+}
+
+void HelperProcess::start(const std::vector<std::string>& arguments, const uid_t* user)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
@@ -33,6 +44,9 @@ HelperProcess::HelperProcess(const std::vector<std::string>& arguments)
     if (pid_ == 0) {
         // Only async-signal-safe calls between fork and exec.
         ::dup2(pipeEnds[1], STDOUT_FILENO);
+        if (user && (::setgroups(0, nullptr) != 0 || ::setresgid(*user, *user, *user) != 0 ||
+                     ::setresuid(*user, *user, *user) != 0))
+            ::_exit(126);
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }

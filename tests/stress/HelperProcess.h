@@ -12,6 +12,8 @@ namespace stress {
 class HelperProcess {
 public:
     explicit HelperProcess(const std::vector<std::string>& arguments);
+    // As that user, with that user's number as its only group (root may do this).
+    HelperProcess(const std::vector<std::string>& arguments, uid_t user);
     ~HelperProcess();
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
@@ -26,6 +28,7 @@ public:
     int wait();
 
 private:
+    void start(const std::vector<std::string>& arguments, const uid_t* user);
     bool readSome(int timeoutMs);
 
     pid_t pid_ = -1;

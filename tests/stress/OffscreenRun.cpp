@@ -2,8 +2,10 @@
 
 #include "browse/FileSys.h"
 #include "casemain.h"
+#include "platform/window/ErrorBox.h"
 #include "platform/window/RadioButton.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -19,6 +21,16 @@ void isolateFromDesktop(const std::string& scratchFolder)
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ::setenv("TRACE_VIEWER_SYSTEM_CONFIG", (scratchFolder + "/no-viewer.ini").c_str(), 1);
     ::setenv("TRACE_VIEWER_USER_CONFIG", (scratchFolder + "/no-client.ini").c_str(), 1);
+}
+
+void printErrorBoxes()
+{
+    platform::setErrorBoxSink([](const QString&, const QString& text) {
+        QString line = text;
+        line.replace(QLatin1Char('\n'), QStringLiteral(" | "));
+        std::printf("box: %s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+    });
 }
 
 OffscreenWindow::OffscreenWindow(const std::string& folder) : window_(new TForm1)

@@ -12,6 +12,10 @@ namespace stress {
 // exist). Set before the application and the trace client exist; child processes inherit it.
 void isolateFromDesktop(const std::string& scratchFolder);
 
+// Error boxes go to standard output, "box: " and the text on one line (" | " between its lines),
+// as nobody is there to close a modal box.
+void printErrorBoxes();
+
 // The main window as the program builds it, the folder selected in its tree.
 // Needs a QApplication and the trace client.
 class OffscreenWindow {

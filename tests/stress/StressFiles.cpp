@@ -1,8 +1,11 @@
 #include "StressFiles.h"
 
+#include "app/CaseMapping.h"
 #include "platform/system/Rename.h"
 #include "support/Folder.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -49,7 +52,9 @@ std::vector<std::string> variantsOf(std::size_t group, const VolumeTraits& trait
     }
     default:
         if (group % 64 == 7)
-            return {"lettrix-0a1b2c3d-Left Behind " + k + ".TXT"};
+            return {"lettrix-0a1b2c3d-Look Alike " + k + ".TXT"};
+        if (group % 64 == 39)
+            return {platform::temporaryNameOf("Left Behind " + k + ".TXT")};
         return {"MixedCase " + k + ".Doc", "mixedcase " + k + ".doc", "MIXEDCASE " + k + ".DOC"};
     }
 }
@@ -120,8 +125,14 @@ std::string nameFromHex(std::string_view hex)
 
 std::string withoutTemporaryPrefixes(std::string name)
 {
-    while (auto oldName = platform::oldNameInTemporaryName(name))
-        name = std::move(*oldName);
+    // By its form alone: a cut name has no check value that fits, a look-alike is unwrapped too.
+    const auto prefixed = [](std::string_view n) {
+        const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); };
+        return n.size() > 17 && lowerCaseName(n.substr(0, 8)) == "lettrix-" && n[16] == '-' &&
+               std::all_of(n.begin() + 8, n.begin() + 16, isHex);
+    };
+    while (prefixed(name))
+        name.erase(0, 17);
     return name;
 }
 

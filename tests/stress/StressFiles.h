@@ -17,8 +17,8 @@ struct VolumeTraits {
 // Names that collide in every way a run meets: several case variants of one name where the
 // volume tells them apart, names already in either case, letters outside A-Z in UTF-8 and,
 // where allowed, in bytes that are not UTF-8, names without letters, names near the length
-// limit and a name that looks like a temporary name of the rename. Unique ignoring case where
-// the volume ignores case. At least count names.
+// limit, a temporary name of the rename and a user's name that only looks like one. Unique ignoring
+// case where the volume ignores case. At least count names.
 std::vector<std::string> collidingNames(std::size_t count, const VolumeTraits& traits);
 
 // Every file carries its own number, so that a lost, replaced or doubled file shows.
@@ -32,7 +32,8 @@ std::optional<std::uint32_t> idOfFile(const std::string& path);
 std::string hexName(std::string_view name);
 std::string nameFromHex(std::string_view hex);
 
-// The name itself, or the name it carries after any number of temporary prefixes.
+// The name itself, or the name it carries after any number of prefixes of the form of the
+// temporary names, their check values unheeded.
 std::string withoutTemporaryPrefixes(std::string name);
 
 // The names of a folder (readdir's bytes) without "." and "..", and without subfolders.

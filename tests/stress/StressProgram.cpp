@@ -17,6 +17,7 @@ struct Program {
         isolateFromDesktop(scratch.path());
         trace = std::make_unique<TraceClientScope>();
         application = std::make_unique<QApplication>(argc, argv);
+        printErrorBoxes();
     }
 
     testsupport::TemporaryFolder scratch;

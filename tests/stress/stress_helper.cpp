@@ -27,6 +27,7 @@ int runConversion(int argc, char** argv, const std::string& folder, bool lowerCa
 {
     const TraceClientScope traceClient;
     QApplication application(argc, argv);
+    stress::printErrorBoxes();
     stress::OffscreenWindow window(folder);
     say("running");
     window.run(lowerCase);
@@ -40,6 +41,7 @@ int listFiles(int argc, char** argv, const std::string& folder)
 {
     const TraceClientScope traceClient;
     QApplication application(argc, argv);
+    stress::printErrorBoxes();
     const stress::OffscreenWindow window(folder);
     for (const std::string& name : window.listed())
         std::printf("%s\n", stress::hexName(name).c_str());

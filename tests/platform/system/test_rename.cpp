@@ -5,6 +5,7 @@
 #include "support/TestVolume.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -94,6 +95,15 @@ std::string asciiLower(std::string name)
     for (char& c : name) {
         if (c >= 'A' && c <= 'Z')
             c = static_cast<char>(c + 0x20);
+    }
+    return name;
+}
+
+std::string asciiUpper(std::string name)
+{
+    for (char& c : name) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 0x20);
     }
     return name;
 }
@@ -302,6 +312,20 @@ TEST_P(Rename, AFileThatComesBetweenTheStepsIsNotReplaced)
     EXPECT_EQ(temporaries, 1);
 }
 
+// Long names that differ only at their end are cut alike for their temporary names.
+TEST_P(Rename, ALongNameLeftBehindDoesNotBarAnotherCutAlike)
+{
+    if (!ignoresCase())
+        GTEST_SKIP() << "only a volume that ignores case takes two steps for a case change";
+    const std::string stem = "Long" + repeated("N", 240);
+    create(temporaryNameOf(stem + "-1.TXT"), "left behind");
+    create(stem + "-2.TXT", "the file");
+    const auto before = contents();
+    EXPECT_EQ(renamed(stem + "-2.TXT", asciiLower(stem) + "-2.txt"), 0);
+    EXPECT_EQ(names(), (Names{temporaryNameOf(stem + "-1.TXT"), asciiLower(stem) + "-2.txt"}));
+    EXPECT_EQ(contents(), before);
+}
+
 TEST_P(Rename, ASymbolicLinkIsRenamedItself)
 {
     if (ignoresCase())
@@ -325,20 +349,43 @@ INSTANTIATE_TEST_SUITE_P(Volumes, Rename,
                                                  NoReplaceMove::CheckThenRename}),
                          settingName);
 
-TEST(TemporaryName, TellsTheOldNameAndNothingElse)
+TEST(TemporaryName, TellsTheOldNameOfItsOwnNamesOnly)
 {
+    const std::string made = temporaryNameOf("README.TXT");
+    const std::string twice = temporaryNameOf(made);
     const std::pair<std::string, std::optional<std::string>> cases[] = {
-        {"lettrix-0123abcd-README.TXT", "README.TXT"},
-        {"LETTRIX-0123ABCD-README.TXT", "README.TXT"},
-        {"lettrix-0123abcd-lettrix-89abcdef-x", "lettrix-89abcdef-x"},
-        {"lettrix-0123abcd-", std::nullopt},
-        {"lettrix-0123abc-README.TXT", std::nullopt},
-        {"lettrix-0123abcg-README.TXT", std::nullopt},
-        {"lettrix_0123abcd-README.TXT", std::nullopt},
+        {made, "README.TXT"},
+        {twice, made},
+        // A case change of the whole name, as a run that took it for a user's name makes it.
+        {asciiLower(made), "readme.txt"},
+        {asciiUpper(made), "README.TXT"},
+        // A user's names of the same form: the check value does not fit.
+        {"lettrix-20240101-Notes.TXT", std::nullopt},
+        {"LETTRIX-DEADBEEF-Plan.doc", std::nullopt},
+        {"Lettrix-cafe0123-Report 2024.PDF", std::nullopt},
+        {made.substr(0, 17) + "README.TXU", std::nullopt},
+        {"lettrix-" + made.substr(8, 7) + "-README.TXT", std::nullopt},
+        {"lettrix_" + made.substr(8), std::nullopt},
+        {made.substr(0, 17), std::nullopt},
         {"README.TXT", std::nullopt},
     };
     for (const auto& [name, oldName] : cases)
         EXPECT_EQ(oldNameInTemporaryName(name), oldName) << name;
+}
+
+TEST(TemporaryName, ALongNameIsCutBetweenCharactersAndNeverTakenForTheWhole)
+{
+    const std::string longName = "X" + repeated("\xC3\x84", 130) + ".TXT"; // "Ä" in UTF-8
+    const std::string made = temporaryNameOf(longName);
+    EXPECT_EQ(made.size(), static_cast<std::size_t>(NAME_MAX - 1));
+    EXPECT_TRUE(longName.starts_with(made.substr(17)));
+    EXPECT_EQ(made.back(), '\x84');
+    EXPECT_EQ(oldNameInTemporaryName(made), std::nullopt);
+    // Bytes that are no UTF-8 are cut as closely: the name still looks cut.
+    EXPECT_GE(temporaryNameOf(std::string(240, '\x83')).size(),
+              static_cast<std::size_t>(NAME_MAX - 3));
+    // Cut alike, yet two names.
+    EXPECT_NE(temporaryNameOf(longName + "1"), temporaryNameOf(longName + "2"));
 }
 
 } // namespace

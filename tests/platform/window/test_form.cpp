@@ -2,6 +2,8 @@
 #include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 
+#include <QApplication>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -57,4 +59,25 @@ TEST(Form, ResizeHandlerRunsAtOnceForAHiddenWindowButNotWhileLoading)
     form.setClientHeight(252);
     EXPECT_EQ(resizes, 2);
     EXPECT_EQ(form.ClientWidth(), 331);
+}
+
+TEST(Form, WithoutMaximiseTheWindowTurnsDownMaximisedAndFullScreen)
+{
+    for (const Qt::WindowState asked : {Qt::WindowMaximized, Qt::WindowFullScreen}) {
+        for (const bool allowed : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "state " << asked << ", allowed " << allowed);
+            Form form;
+            form.setMaximizeAllowed(allowed);
+            form.resize(331, 252);
+            form.move(120, 90);
+            form.show();
+            const WindowPlacement normal = form.placement();
+            form.setWindowState(asked);
+            QApplication::processEvents();
+            EXPECT_EQ(form.windowState() == asked, allowed);
+            EXPECT_EQ(form.size() == QSize(331, 252), !allowed);
+            // Whatever state the window is in, its placement is the normal rectangle.
+            EXPECT_EQ(form.placement().normalRect, normal.normalRect);
+        }
+    }
 }

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Why a listed file kept its name, in plain words: the errno of its rename and the name it was
+// to get.
+std::string renameFailureReason(int error, std::string_view newName);
+
+// The listed files of one run that kept their names for a reason other than needing no change,
+// and the text of the one box the run shows when it ends.
+class RunFailures {
+public:
+    void add(std::string_view name, std::string_view newName, int error);
+    bool empty() const { return count_ == 0; }
+
+    // How many files, a few by name with the reason, then how many more. Names as stored.
+    std::string summary() const;
+
+private:
+    // The first few by name; those after them are only counted.
+    static constexpr std::size_t shownByName = 5;
+
+    std::vector<std::string> lines_;
+    std::size_t count_ = 0;
+};

@@ -1,0 +1,105 @@
+#include "HelperProcess.h"
+#include "StressProgram.h"
+#include "support/Folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace stress;
+using namespace testsupport;
+
+namespace {
+
+constexpr uid_t nobody = 65534;
+
+// A folder as an ordinary user meets it: its own, or root's where the test runs as root.
+struct FolderCase {
+    const char* name;
+    mode_t mode;
+    bool ownedByTheUser;
+    std::vector<std::string> listed; // in hex, as the helper prints them
+    std::vector<std::string> namesAfter;
+    std::string box; // the helper's line for it; empty for none
+};
+
+std::string testName(const testing::TestParamInfo<FolderCase>& info)
+{
+    return info.param.name;
+}
+
+// The program runs in a process of its own as an ordinary user: root heeds no permissions.
+class RunAsUser : public testing::TestWithParam<FolderCase> {
+protected:
+    void SetUp() override
+    {
+        const bool root = ::geteuid() == 0;
+        if (!root && !GetParam().ownedByTheUser)
+            GTEST_SKIP() << "needs root to make a folder the user does not own";
+        startProgramOnce();
+        ASSERT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);
+        ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
+        writeFile(folder_ + "/README.TXT", "content");
+        if (root && GetParam().ownedByTheUser) {
+            ASSERT_EQ(::chown(folder_.c_str(), nobody, nobody), 0);
+        }
+        ASSERT_EQ(::chmod(folder_.c_str(), GetParam().mode), 0);
+    }
+    void TearDown() override { ::chmod(folder_.c_str(), 0755); }
+
+    // The helper's output up to its last line, which must come.
+    std::string helper(const std::vector<std::string>& arguments, const std::string& last)
+    {
+        const auto process = ::geteuid() == 0 ? std::make_unique<HelperProcess>(arguments, nobody)
+                                              : std::make_unique<HelperProcess>(arguments);
+        EXPECT_TRUE(process->waitForLine(last, std::chrono::seconds(30))) << process->output();
+        return process->output();
+    }
+
+    TemporaryFolder scratch_;
+    std::string folder_ = scratch_.path() + "/Work Folder";
+};
+
+std::vector<std::string> lines(const std::string& text)
+{
+    std::vector<std::string> all;
+    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+         start = end + 1)
+        all.push_back(text.substr(start, end - start));
+    return all;
+}
+
+TEST_P(RunAsUser, ListsAndRenamesOnlyWhatTheUserMay)
+{
+    std::vector<std::string> listed = lines(helper({"list", folder_}, "listed"));
+    listed.pop_back();
+    EXPECT_EQ(listed, GetParam().listed);
+
+    std::vector<std::string> boxes;
+    for (const std::string& line : lines(helper({"run", folder_, "lower"}, "done"))) {
+        if (line.starts_with("box: "))
+            boxes.push_back(line);
+    }
+    EXPECT_EQ(boxes, GetParam().box.empty() ? std::vector<std::string>{}
+                                            : std::vector<std::string>{GetParam().box});
+    ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
+    EXPECT_EQ(namesIn(folder_), GetParam().namesAfter);
+    EXPECT_EQ(readFile(folder_ + "/" + GetParam().namesAfter.front()), "content");
+}
+
+const std::string readmeInHex = "524541444d452e545854"; // README.TXT
+
+INSTANTIATE_TEST_SUITE_P(
+    Folders, RunAsUser,
+    testing::Values(FolderCase{"OwnFolder", 0700, true, {readmeInHex}, {"readme.txt"}, ""},
+                    // Write and search rights, but no read right: nothing listed, nothing renamed.
+                    FolderCase{"UnreadableFolder", 0300, true, {}, {"README.TXT"}, ""},
+                    FolderCase{"RootsFolder",
+                               0755,
+                               false,
+                               {readmeInHex},
+                               {"README.TXT"},
+                               "box: 1 file kept its name: | README.TXT: permission denied."}),
+    testName);
+
+} // namespace
