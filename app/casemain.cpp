@@ -134,6 +134,7 @@ void TForm1::createStrip()
     GradPan1->setFont(designFont("MS Sans Serif", 11));
     GradPan1->setFontColor(clWindowText());
     GradPan1->setFocusPolicy(Qt::TabFocus);
+    GradPan1->setAccessibleName(QStringLiteral("Brand strip"));
 
     const GradientFill brandFill = letterFill(clLime, clYellow, GradientStyle::gstVertical);
     b1 = brandLabel(GradPan1, {0, 116, 26, 134}, QStringLiteral("O R V O S O F T"), 132,
@@ -176,20 +177,24 @@ void TForm1::createWorkPanel()
     atop->setFontColor(clBlack);
     atop->setParentFont(false);
     atop->setTransparent(true);
+    atop->setFocusPolicy(Qt::TabFocus);
 
     tbar = stripButton(mp1, {0, 0, 176, 21}, QStringLiteral("[Orvo Utilities]"),
                        ButtonLayout::blGlyphRight, clBtnHighlight(), clBtnShadow());
     tbar->setObjectName(QStringLiteral("tbar"));
     tbar->setSpacing(2);
     tbar->setEnabled(false);
+    tbar->setFocusPolicy(Qt::NoFocus);
     // The strip never acts as a button; a press on it is a press on the panel below.
     tbar->setAttribute(Qt::WA_TransparentForMouseEvents);
     mbtn = stripButton(mp1, {176, 0, 21, 21}, QStringLiteral("_"), ButtonLayout::blGlyphTop,
                        clBtnShadow(), clBtnHighlight());
     mbtn->setObjectName(QStringLiteral("mbtn"));
+    mbtn->setAccessibleName(QStringLiteral("Hide to tray"));
     xbtn = stripButton(mp1, {197, 0, 21, 21}, QStringLiteral("X"), ButtonLayout::blGlyphTop,
                        clBtnHighlight(), clBtnShadow());
     xbtn->setObjectName(QStringLiteral("xbtn"));
+    xbtn->setAccessibleName(QStringLiteral("Close"));
 
     prg = new Gauge(mp1);
     prg->setObjectName(QStringLiteral("prg"));
@@ -198,6 +203,7 @@ void TForm1::createWorkPanel()
     prg->setForeColor(clYellow);
     prg->setMaxValue(0);
     prg->setProgress(0);
+    prg->setAccessibleName(QStringLiteral("Progress"));
 
     upper = new RadioButton(QStringLiteral("UPPERCASE"), mp1);
     upper->setObjectName(QStringLiteral("upper"));
@@ -214,9 +220,11 @@ void TForm1::createWorkPanel()
 
     dlx = new TDirectoryTree(mp1);
     dlx->setObjectName(QStringLiteral("dlx"));
+    dlx->setAccessibleName(QStringLiteral("Folders"));
     dlx->setGeometry(0, 22, 147, 208);
     flx = new TFileList(mp1);
     flx->setObjectName(QStringLiteral("flx"));
+    flx->setAccessibleName(QStringLiteral("Files"));
     flx->setGeometry(148, 22, 144, 167);
     flx->setFont(designFont("Small Fonts", 9));
     dlx->setFileList(flx);
@@ -226,6 +234,10 @@ void TForm1::createWorkPanel()
     setTabOrder(lower, Button1);
     setTabOrder(Button1, dlx);
     setTabOrder(dlx, flx);
+    // The painted controls come last, so the designed order of the others stays as it was.
+    setTabOrder(flx, atop);
+    setTabOrder(atop, mbtn);
+    setTabOrder(mbtn, xbtn);
 }
 
 void TForm1::createComponents()

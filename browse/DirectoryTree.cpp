@@ -2,6 +2,7 @@
 
 #include "FileList.h"
 #include "FolderPaths.h"
+#include "platform/controls/FocusFrame.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Directory.h"
 #include "platform/system/FolderWatcher.h"
@@ -16,7 +17,8 @@
 
 namespace {
 
-// Draws the selection pen around the selected caption while the tree has no focus.
+// Marks the selected caption: the selection pen around it while the tree has no focus, a
+// dotted focus frame while it has.
 class SelectionPenDelegate : public QStyledItemDelegate {
 public:
     explicit SelectionPenDelegate(TDirectoryTree* tree) : QStyledItemDelegate(tree), tree_(tree) {}
@@ -25,12 +27,16 @@ public:
                const QModelIndex& index) const override
     {
         QStyledItemDelegate::paint(painter, option, index);
-        if (!(option.state & QStyle::State_Selected) || tree_->hasFocus())
+        if (!(option.state & QStyle::State_Selected))
             return;
         QStyleOptionViewItem item = option;
         initStyleOption(&item, index);
         const QRect text =
             tree_->style()->subElementRect(QStyle::SE_ItemViewItemText, &item, tree_);
+        if (tree_->hasFocus()) {
+            platform::paintFocusFrame(*painter, text);
+            return;
+        }
         painter->save();
         painter->setPen(tree_->selectionPen());
         painter->setBrush(Qt::NoBrush);

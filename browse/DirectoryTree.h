@@ -39,7 +39,8 @@ public:
     // gone gives its nearest existing ancestor, one below a hidden folder keeps the selection.
     void selectFolder(const std::string& path);
 
-    // Drawn around the selected caption while the tree has no focus.
+    // Drawn around the selected caption while the tree has no focus; with the focus, the
+    // caption has a dotted focus frame instead.
     const QPen& selectionPen() const { return selectionPen_; }
 
 protected:

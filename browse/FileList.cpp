@@ -2,7 +2,9 @@
 
 #include "FileListing.h"
 #include "FolderPaths.h"
+#include "platform/controls/FocusFrame.h"
 
+#include <QPainter>
 #include <QStyledItemDelegate>
 
 namespace browse {
@@ -88,4 +90,25 @@ void TFileList::followFolder(const std::string& folderPath)
     if (auto entered = platform::enterableFolder(browse::enterablePath(folderPath)))
         folder_ = std::move(*entered);
     ReloadFiles();
+}
+
+void TFileList::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (!hasFocus() || currentIndex().isValid())
+        return;
+    QPainter painter(viewport());
+    platform::paintFocusFrame(painter, viewport()->rect().adjusted(1, 1, -1, -1));
+}
+
+void TFileList::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    viewport()->update();
+}
+
+void TFileList::focusOutEvent(QFocusEvent* event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
 }

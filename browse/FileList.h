@@ -55,6 +55,13 @@ public:
     // ("/" at the root).
     const std::string& folder() const { return folder_; }
 
+protected:
+    // A list with no current row has nothing to mark the focus on, so while it has the focus
+    // a dotted frame goes round its inside.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     std::unique_ptr<browse::FileListModel> model_;
     browse::NameOrder order_;

@@ -36,13 +36,22 @@ function(lettrix_test)
   set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_KIND} ENVIRONMENT "${env}" TIMEOUT 600)
 endfunction()
 
-# lettrix_desktop_test(NAME <name> SCRIPT <file.py>)
+# lettrix_desktop_test(NAME <name> SCRIPT <file.py> [ACCESSIBILITY])
 #   Drives the real program with xdotool on its own X server with a window manager and tray.
+#   ACCESSIBILITY gives the script and the program a D-Bus session of their own, as a desktop
+#   session has, for the accessibility bus, and runs the script with the distribution's Python,
+#   the one its AT-SPI bindings are built for.
 function(lettrix_desktop_test)
-  cmake_parse_arguments(T "" "NAME;SCRIPT" "" ${ARGN})
+  cmake_parse_arguments(T "ACCESSIBILITY" "NAME;SCRIPT" "" ${ARGN})
   find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  set(python ${Python3_EXECUTABLE})
+  if(T_ACCESSIBILITY)
+    find_program(DBUS_RUN_SESSION dbus-run-session REQUIRED)
+    find_program(SYSTEM_PYTHON3 python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+    set(python ${DBUS_RUN_SESSION} -- ${SYSTEM_PYTHON3})
+  endif()
   add_test(NAME ${T_NAME}
-           COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/with-desktop ${Python3_EXECUTABLE}
+           COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/with-desktop ${python}
                    ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} $<TARGET_FILE:lettrix2000>
                    $<TARGET_FILE:trace-viewer> ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
   set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/desktop"

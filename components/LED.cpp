@@ -1,10 +1,14 @@
 #include "LED.h"
 
+#include "components/AccessibleLED.h"
+#include "platform/controls/FocusFrame.h"
 #include "platform/system/Exception.h"
 #include "platform/window/ErrorBox.h"
 #include "resources/Resources.h"
 
+#include <QAccessible>
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -93,6 +97,7 @@ QImage TLEDBitmap::cellOn(const QRect& cell, const QColor& background) const
 
 TLED::TLED(QWidget* parent) : MouseSurface(parent)
 {
+    installAccessibleLamps();
     if (!LEDBitmap)
         LEDBitmap = new TLEDBitmap;
     LEDBitmap->Instances.push_back(this);
@@ -117,6 +122,10 @@ void TLED::setLit(bool lit)
         return;
     lit_ = lit;
     stateChanged();
+    QAccessible::State checked;
+    checked.checked = true;
+    QAccessibleStateChangeEvent changed(this, checked);
+    QAccessible::updateAccessibility(&changed);
 }
 
 void TLED::setColor(TLEDColor color)
@@ -246,6 +255,20 @@ void TLED::mouseReleaseEvent(QMouseEvent* event)
     MouseSurface::mouseReleaseEvent(event);
 }
 
+void TLED::click()
+{
+    if (isEnabled() && OnClick)
+        platform::runHandled([this] { OnClick(this); });
+}
+
+void TLED::keyPressEvent(QKeyEvent* event)
+{
+    if (platform::clicksFocusedControl(*event))
+        click();
+    else
+        QWidget::keyPressEvent(event);
+}
+
 TLEDLabel::TLEDLabel(QWidget* parent) : TLED(parent)
 {
     resize(97, 17);
@@ -304,6 +327,15 @@ void TLEDLabel::Paint(QPainter& painter)
         painter.fillRect(rect(), parentColor());
     DrawLED(painter);
     DrawCaption(painter);
+    if (hasFocus())
+        platform::paintFocusFrame(painter, focusRect());
+}
+
+QRect TLEDLabel::focusRect() const
+{
+    const QRect text =
+        fontMetrics().boundingRect(CaptionRect(), captionFlags(alignment_), caption_);
+    return text.adjusted(-1, 0, 1, 0).intersected(rect());
 }
 
 void TLEDLabel::DrawCaption(QPainter& painter)

@@ -96,6 +96,10 @@ public:
     int Tag() const { return tag_; }
     void setTag(int tag) { tag_ = tag; }
 
+    // A click from the keyboard or an assistive tool: OnClick, as a mouse click on the enabled
+    // lamp fires it.
+    void click();
+
     // Fired after Lit or Color takes a new value and when the enabled state changes.
     platform::NotifyEvent OnChangeState;
     platform::NotifyEvent OnClick;
@@ -119,6 +123,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Space or Enter clicks a lamp that has the focus.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void stateChanged();
@@ -131,7 +137,8 @@ private:
     bool clicked_ = false; // a left press that a release inside turns into OnClick
 };
 
-// A lamp with a caption beside it.
+// A lamp with a caption beside it. Given a focus policy it is a tab stop that shows a dotted
+// frame around its caption while it has the focus.
 class TLEDLabel : public TLED {
     Q_OBJECT
     Q_PROPERTY(QString Caption READ Caption WRITE setCaption)
@@ -165,6 +172,8 @@ public:
 protected:
     void Paint(QPainter& painter) override;
     virtual void DrawCaption(QPainter& painter);
+    // Where the focus frame goes: just around the caption's text.
+    QRect focusRect() const;
     QRect lampRect() const override { return LEDRect(); }
     // A labelled lamp takes any size; its layout is worked out from it.
     void boundsChanged() override {}

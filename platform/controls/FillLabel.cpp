@@ -1,5 +1,8 @@
 #include "FillLabel.h"
 
+#include "platform/controls/AccessibleControls.h"
+
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
@@ -8,6 +11,7 @@ namespace platform {
 
 FillLabel::FillLabel(QWidget* parent) : MouseSurface(parent)
 {
+    installAccessibleControls();
     // Whatever lies behind the label shows between its letters.
     setAutoFillBackground(false);
 }
@@ -16,6 +20,8 @@ void FillLabel::setCaption(const QString& caption)
 {
     caption_ = caption;
     update();
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
 }
 
 void FillLabel::setAngle(int degrees)

@@ -1,9 +1,11 @@
 #include "Gauge.h"
 
+#include "platform/controls/AccessibleControls.h"
 #include "platform/controls/Frame.h"
 #include "platform/system/Exception.h"
 #include "platform/window/Colors.h"
 
+#include <QAccessible>
 #include <QPainter>
 
 #include <algorithm>
@@ -20,7 +22,10 @@ int gaugePercent(int minValue, int maxValue, int progress)
     return static_cast<int>(100 * done / range);
 }
 
-Gauge::Gauge(QWidget* parent) : QWidget(parent), backColor_(clWhite), foreColor_(clBlack) {}
+Gauge::Gauge(QWidget* parent) : QWidget(parent), backColor_(clWhite), foreColor_(clBlack)
+{
+    installAccessibleControls();
+}
 
 namespace {
 Exception outOfRange(long long low, long long high)
@@ -35,9 +40,11 @@ void Gauge::setMinValue(int value)
         return;
     if (value > maxValue_)
         throw outOfRange(std::numeric_limits<int>::min(), maxValue_);
+    const int before = PercentDone();
     minValue_ = value;
     progress_ = std::max(progress_, value);
     repaint();
+    percentMayHaveChanged(before);
 }
 
 void Gauge::setMaxValue(int value)
@@ -46,9 +53,11 @@ void Gauge::setMaxValue(int value)
         return;
     if (value < minValue_)
         throw outOfRange(minValue_, std::numeric_limits<int>::max());
+    const int before = PercentDone();
     maxValue_ = value;
     progress_ = std::min(progress_, value);
     repaint();
+    percentMayHaveChanged(before);
 }
 
 void Gauge::setProgress(int value)
@@ -57,6 +66,15 @@ void Gauge::setProgress(int value)
     progress_ = std::clamp(value, minValue_, maxValue_);
     if (PercentDone() != before)
         repaint();
+    percentMayHaveChanged(before);
+}
+
+void Gauge::percentMayHaveChanged(int before)
+{
+    if (PercentDone() == before)
+        return;
+    QAccessibleValueChangeEvent changed(this, PercentDone());
+    QAccessible::updateAccessibility(&changed);
 }
 
 QString Gauge::text() const

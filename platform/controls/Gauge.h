@@ -11,7 +11,8 @@ int gaugePercent(int minValue, int maxValue, int progress);
 // A horizontal bar with a single border and its percentage as text ("25%"). The bar is
 // ForeColor over BackColor; the text takes the other colour where the bar lies under it.
 // Changes are drawn at once (repaint, not update), because a run that sets them does not
-// return to the event loop; Progress redraws only when the whole percentage changes.
+// return to the event loop; Progress redraws only when the whole percentage changes. To
+// assistive tools it is a progress bar whose value is that percentage.
 class Gauge : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +43,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Tells assistive tools of a new percentage.
+    void percentMayHaveChanged(int before);
+
     int minValue_ = 0;
     int maxValue_ = 100;
     int progress_ = 0;

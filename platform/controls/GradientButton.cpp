@@ -1,10 +1,14 @@
 #include "GradientButton.h"
 
+#include "platform/controls/AccessibleControls.h"
+#include "platform/controls/FocusFrame.h"
 #include "platform/controls/Frame.h"
 #include "platform/controls/Gradient.h"
 #include "platform/window/Colors.h"
 #include "platform/window/ErrorBox.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,12 +18,16 @@ GradientButton::GradientButton(QWidget* parent)
     : MouseSurface(parent), lightColor_(clBtnHighlight()), shadowColor_(clBtnShadow()),
       fontColor_(clWindowText())
 {
+    installAccessibleControls();
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void GradientButton::setCaption(const QString& caption)
 {
     caption_ = caption;
     update();
+    QAccessibleEvent named(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
 }
 
 void GradientButton::setLightColor(const QColor& color)
@@ -85,6 +93,8 @@ void GradientButton::paintEvent(QPaintEvent*)
     painter.setFont(font());
     painter.setPen(fontColor_);
     painter.drawText(text, flags, caption_);
+    if (hasFocus())
+        paintFocusFrame(painter, inside.adjusted(2, 2, -2, -2));
 }
 
 void GradientButton::notify(const NotifyEvent& handler)
@@ -143,6 +153,20 @@ void GradientButton::mouseReleaseEvent(QMouseEvent* event)
     MouseSurface::mouseReleaseEvent(event);
     if (click)
         notify(OnClick);
+}
+
+void GradientButton::click()
+{
+    if (isEnabled())
+        notify(OnClick);
+}
+
+void GradientButton::keyPressEvent(QKeyEvent* event)
+{
+    if (clicksFocusedControl(*event))
+        click();
+    else
+        QWidget::keyPressEvent(event);
 }
 
 } // namespace platform

@@ -15,7 +15,9 @@ enum class ButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom }
 // pixel column inside its frame, with a one-pixel 3-D frame (raised: clBtnHighlight on the
 // top and left, cl3DDkShadow on the bottom and right; swapped while pressed) and its caption
 // drawn over it in FontColor. A disabled button looks the same (the title strip is one) and
-// raises no events of its own; Qt hands its mouse input to the parent.
+// raises no events of its own; Qt hands its mouse input to the parent. The button is a tab
+// stop: while it has the focus a dotted frame shows inside its face, and Space or Enter
+// clicks it.
 class GradientButton : public MouseSurface {
     Q_OBJECT
 public:
@@ -44,6 +46,10 @@ public:
 
     bool isDown() const { return down_; }
 
+    // A click from the keyboard or an assistive tool: OnClick, as a mouse click on the enabled
+    // button fires it.
+    void click();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
@@ -51,6 +57,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void setDown(bool down);

@@ -1,8 +1,11 @@
 #include "GradientPanel.h"
 
+#include "platform/controls/AccessibleControls.h"
+#include "platform/controls/FocusFrame.h"
 #include "platform/controls/Frame.h"
 #include "platform/window/Colors.h"
 
+#include <QFocusEvent>
 #include <QPainter>
 
 namespace platform {
@@ -10,6 +13,7 @@ namespace platform {
 GradientPanel::GradientPanel(QWidget* parent)
     : MouseSurface(parent), color_(clBtnFace()), fontColor_(clWindowText())
 {
+    installAccessibleControls();
 }
 
 void GradientPanel::setCaption(const QString& caption)
@@ -69,6 +73,17 @@ void GradientPanel::paintEvent(QPaintEvent*)
         painter.setFont(font());
         painter.drawText(rect().adjusted(inset, inset, -inset, -inset), int(alignment_), caption_);
     }
+    if (keyboardFocus_ && hasFocus())
+        paintFocusFrame(painter, rect().adjusted(2, 2, -2, -2));
+}
+
+void GradientPanel::focusInEvent(QFocusEvent* event)
+{
+    // Focus given back with the window keeps the frame as it was; any other way decides anew.
+    if (event->reason() != Qt::ActiveWindowFocusReason)
+        keyboardFocus_ =
+            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    QWidget::focusInEvent(event);
 }
 
 } // namespace platform

@@ -16,6 +16,8 @@ enum class BevelMode { bmCustom, bmStandard };
 
 // A container whose background is plain or a banded colour gradient, with an optional lowered
 // frame and a caption. The frame is drawn over the background, which fills the whole panel.
+// A panel that takes the focus shows a dotted focus frame inside its border while it holds a
+// focus that the Tab key brought; the focus it gets as its window opens shows nothing.
 class GradientPanel : public MouseSurface {
     Q_OBJECT
 public:
@@ -47,6 +49,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     int bevelWidth() const { return bevel_ == BevelMode::bmStandard ? 1 : 0; }
@@ -58,6 +61,7 @@ private:
     QColor color_;
     BevelMode bevel_ = BevelMode::bmCustom;
     QColor fontColor_;
+    bool keyboardFocus_ = false; // the focus came by Tab or Backtab
 };
 
 } // namespace platform

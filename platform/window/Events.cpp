@@ -1,5 +1,6 @@
 #include "Events.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -91,6 +92,14 @@ bool dispatchMouse(MouseEvents& handlers, QWidget* receiver, QMouseEvent& event)
     default:
         return false;
     }
+}
+
+bool clicksFocusedControl(const QKeyEvent& event)
+{
+    if (event.type() != QEvent::KeyPress || event.isAutoRepeat())
+        return false;
+    const int key = event.key();
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
 } // namespace platform

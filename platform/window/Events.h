@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QObject;
 class QMouseEvent;
 class QWidget;
@@ -57,5 +58,8 @@ MouseButton buttonOf(const QMouseEvent& event);
 // the gauge) is not the receiver's own, so it is ignored and starts nothing there; input that a
 // disabled child passes on is. Returns false when the event is not a mouse event.
 bool dispatchMouse(MouseEvents& handlers, QWidget* receiver, QMouseEvent& event);
+
+// Space, Return or Enter, pressed and not repeated: the keys that click a focused button.
+bool clicksFocusedControl(const QKeyEvent& event);
 
 } // namespace platform

@@ -1,5 +1,6 @@
 #include "Form.h"
 
+#include "platform/window/Accessible.h"
 #include "platform/window/Component.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/X11.h"
@@ -51,6 +52,7 @@ FrameMargins frameMarginsFor(std::uint32_t style, int captionHeight)
 Form::Form(QWidget* parent)
     : MouseSurface(parent, Qt::Window), style_(initialWindowStyle(borderStyle_))
 {
+    installAccessibleWindows();
     setAttribute(Qt::WA_DeleteOnClose, false);
 }
 
@@ -228,6 +230,11 @@ void Form::bringToFront()
         return;
     raise();
     activateWindow();
+    // A form hidden while it had the focus stays Qt's focus window, so the focus that the window
+    // system gives back changes nothing there: the form would stay inactive and its focused
+    // control unmarked. It is made the active window again here.
+    if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
+        QApplication::setActiveWindow(this);
 }
 
 void Form::repaintNow()

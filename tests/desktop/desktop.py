@@ -289,3 +289,13 @@ def settings_keys(path):
 
 
 ELEVEN_KEYS_PREFIX = ["Flags", "ShowCmd", "PixelsPerInch"]
+
+
+def start_accessibility_bus():
+    """Starts the accessibility bus beside the session bus that dbus-run-session gave the test,
+    as a desktop session does; returns the launcher, to be terminated at the end."""
+    launcher = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    has_owner = ("dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus", "/",
+                 "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
+    wait_for(lambda: "true" in run(*has_owner, check=False), what="the accessibility bus")
+    return launcher

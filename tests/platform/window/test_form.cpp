@@ -3,6 +3,8 @@
 #include "platform/window/Form.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -59,6 +61,22 @@ TEST(Form, ResizeHandlerRunsAtOnceForAHiddenWindowButNotWhileLoading)
     form.setClientHeight(252);
     EXPECT_EQ(resizes, 2);
     EXPECT_EQ(form.ClientWidth(), 331);
+}
+
+TEST(Form, BroughtToFrontAfterHidingItIsActiveWithItsFocusedControlFocusedAgain)
+{
+    Form form;
+    auto* button = new QPushButton(QStringLiteral("_"), &form);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    button->setFocus(Qt::TabFocusReason);
+    form.hide();
+    ASSERT_EQ(QApplication::activeWindow(), nullptr);
+    form.show();
+    form.bringToFront();
+    EXPECT_EQ(QApplication::activeWindow(), &form);
+    EXPECT_TRUE(button->hasFocus());
 }
 
 TEST(Form, WithoutMaximiseTheWindowTurnsDownMaximisedAndFullScreen)

@@ -1,5 +1,7 @@
 #include "platform/window/RadioButton.h"
 
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -56,4 +58,40 @@ TEST(RadioButton, SettingTheCheckedOneFalseClearsItAndTheGroupStillWorksAfterwar
     lower->setCheckedState(true);
     EXPECT_TRUE(lower->isChecked());
     EXPECT_FALSE(upper->isChecked());
+}
+
+TEST(RadioButton, TabEntersTheGroupAtItsCheckedButtonOrAtTheFirstWhenNoneIs)
+{
+    struct Case {
+        const char* checked; // after lowercase was: the button checked, or none
+        const char* entered;
+    };
+    for (const Case& c : {Case{"lowercase", "lowercase"}, Case{"UPPERCASE", "UPPERCASE"},
+                          Case{nullptr, "UPPERCASE"}}) {
+        SCOPED_TRACE(c.checked ? c.checked : "none");
+        QWidget panel;
+        auto* before = new QPushButton("before", &panel);
+        auto* upper = new RadioButton("UPPERCASE", &panel);
+        auto* lower = new RadioButton("lowercase", &panel);
+        auto* after = new QPushButton("after", &panel);
+        QWidget::setTabOrder(before, upper);
+        QWidget::setTabOrder(upper, lower);
+        QWidget::setTabOrder(lower, after);
+        lower->setCheckedState(true);
+        if (!c.checked)
+            lower->setCheckedState(false);
+        else if (upper->text() == c.checked)
+            upper->setCheckedState(true);
+        panel.show();
+        QApplication::setActiveWindow(&panel);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel));
+
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget()->property("text").toString(), c.entered);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), after) << "the group is one stop";
+        QTest::keyClick(after, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget()->property("text").toString(), c.entered);
+    }
 }

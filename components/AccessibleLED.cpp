@@ -1,0 +1,78 @@
+#include "AccessibleLED.h"
+
+#include "components/LED.h"
+#include "platform/window/Accessible.h"
+
+#include <QAccessibleWidget>
+
+namespace components {
+
+namespace {
+
+class AccessibleLEDLabel : public QAccessibleWidget {
+public:
+    explicit AccessibleLEDLabel(TLEDLabel* lamp) : QAccessibleWidget(lamp, QAccessible::CheckBox) {}
+
+    QString text(QAccessible::Text kind) const override
+    {
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
+            return captionWithoutMnemonic(lamp()->Caption());
+        return QAccessibleWidget::text(kind);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = lamp()->Lit();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << toggleAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        // From the event loop, as a mouse click comes, so the click handler runs as it does then.
+        if (action == toggleAction())
+            QMetaObject::invokeMethod(lamp(), &TLED::click, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    TLEDLabel* lamp() const { return static_cast<TLEDLabel*>(widget()); }
+};
+
+QAccessibleInterface* accessibleLamp(const QString& className, QObject* object)
+{
+    if (className != QLatin1String(TLEDLabel::staticMetaObject.className()))
+        return nullptr;
+    return new AccessibleLEDLabel(static_cast<TLEDLabel*>(object));
+}
+
+} // namespace
+
+QString captionWithoutMnemonic(const QString& caption)
+{
+    QString text;
+    text.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == QLatin1Char('&') && ++i == caption.size())
+            break;
+        text += caption[i];
+    }
+    return text;
+}
+
+void installAccessibleLamps()
+{
+    platform::installAccessibleFactory(&accessibleLamp);
+}
+
+} // namespace components

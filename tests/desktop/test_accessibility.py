@@ -1,0 +1,163 @@
+"""The running program as assistive tools see it through the accessibility bus: roles, names,
+states and values, the actions they perform, and the keyboard path through the window."""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+import pyatspi
+
+import desktop as d
+
+EXE, VIEWER, SHOTS = sys.argv[1:4]
+
+NAMES = ["README.TXT", "apple.txt", "Mixed Case.Doc"]
+
+# What Tab visits after the strip, the window's first focus; the radio buttons are one stop,
+# the checked one.
+TAB_STOPS = [("radio button", "lowercase"), ("push button", "Lettrix!"), ("tree", "Folders"),
+             ("list", "Files"), ("check box", "Always On Top"), ("push button", "Hide to tray"),
+             ("push button", "Close"), ("panel", "Brand strip")]
+
+
+def controls(node):
+    """The node and everything below it, without the rows of the tree and the list."""
+    yield node
+    if node.getRole() in (pyatspi.ROLE_TREE, pyatspi.ROLE_LIST):
+        return
+    for child in node:
+        if child is not None:
+            yield from controls(child)
+
+
+def states(node):
+    return set(node.getState().getStates())
+
+
+def actions(node):
+    action = node.queryAction()
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def perform(node, name):
+    action = node.queryAction()
+    names = actions(node)
+    action.doAction(names.index(name))
+
+
+class Accessibility(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.bus = d.start_accessibility_bus()
+        cls.workdir = tempfile.mkdtemp(prefix="lettrix-work-")
+        for name in NAMES:
+            open(os.path.join(cls.workdir, name), "w").close()
+        cls.program = d.Program(EXE, cls.workdir)
+        cls.window = cls.program.start(env={"QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+        cls.app = d.wait_for(cls.application, what="the program on the accessibility bus")
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.program.cleanup()
+        shutil.rmtree(cls.workdir, ignore_errors=True)
+        cls.bus.terminate()
+        cls.bus.wait()
+
+    @staticmethod
+    def application():
+        for app in pyatspi.Registry.getDesktop(0):
+            if app is not None and app.name == "lettrix2000" and app.childCount:
+                return app
+        return None
+
+    def find(self, role_name, name):
+        found = [n for n in controls(self.app) if n.getRoleName() == role_name and n.name == name]
+        self.assertEqual(len(found), 1, f"one {role_name} {name!r}")
+        return found[0]
+
+    def focused(self):
+        found = [n for n in controls(self.app) if pyatspi.STATE_FOCUSED in states(n)]
+        return [(n.getRoleName(), n.name) for n in found]
+
+    def test_1_every_control_has_its_role_name_and_states(self):
+        frame = self.app[0]
+        self.assertEqual((frame.getRoleName(), frame.name), ("frame", "Lettrix! 2000 "))
+        for name in ("O R V O S O F T", "by the Lettrix team", "Lettrix! 2000 "):
+            self.find("label", name)
+        self.find("tree", "Folders")
+        self.find("list", "Files")
+        strip = self.find("panel", "Brand strip")
+        self.assertIn(pyatspi.STATE_FOCUSED, states(strip), "the window's first focus")
+        for name in ("Hide to tray", "Close"):
+            with self.subTest(button=name):
+                button = self.find("push button", name)
+                self.assertIn(pyatspi.STATE_FOCUSABLE, states(button))
+                self.assertIn("Press", actions(button))
+        lamp = self.find("check box", "Always On Top")
+        self.assertIn(pyatspi.STATE_FOCUSABLE, states(lamp))
+        self.assertNotIn(pyatspi.STATE_CHECKED, states(lamp))
+        self.assertIn("Toggle", actions(lamp))
+        gauge = self.find("progress bar", "Progress")
+        value = gauge.queryValue()
+        self.assertEqual((value.minimumValue, value.currentValue, value.maximumValue), (0, 0, 100))
+
+    def test_2_toggling_the_lamp_sets_and_clears_always_on_top(self):
+        lamp = self.find("check box", "Always On Top")
+        perform(lamp, "Toggle")
+        d.wait_for(lambda: "_NET_WM_STATE_ABOVE" in d.net_wm_state(self.window), what="above")
+        d.wait_for(lambda: pyatspi.STATE_CHECKED in states(lamp), what="the box checked")
+        perform(lamp, "Toggle")
+        d.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in d.net_wm_state(self.window),
+                   what="not above")
+        d.wait_for(lambda: pyatspi.STATE_CHECKED not in states(lamp), what="the box cleared")
+
+    def test_2b_pressing_hide_to_tray_hides_the_window_until_the_tray_icon_is_clicked(self):
+        perform(self.find("push button", "Hide to tray"), "Press")
+        d.wait_for(lambda: not d.find_windows("Lettrix! 2000 "), what="the window to hide")
+        d.click_at(*d.wait_for(d.tray_icon, timeout=20, what="the tray icon"))
+        type(self).window = d.wait_for(lambda: (d.find_windows("Lettrix! 2000 ") or [None])[0],
+                                       what="the window back")
+
+    def test_3_pressing_lettrix_renames_the_files(self):
+        perform(self.find("push button", "Lettrix!"), "Press")
+        d.wait_for(lambda: sorted(os.listdir(self.workdir)) == sorted(n.lower() for n in NAMES),
+                   what="lower-case names")
+        gauge = self.find("progress bar", "Progress")
+        d.wait_for(lambda: gauge.queryValue().currentValue == 0, what="the gauge back at 0%")
+
+    def test_4_the_keyboard_reaches_every_control_and_acts_on_the_new_stops(self):
+        d.run("xdotool", "windowactivate", "--sync", str(self.window))
+        d.wait_for(lambda: self.focused() == [("panel", "Brand strip")], what="the strip's focus")
+        for index, stop in enumerate(TAB_STOPS):
+            d.run("xdotool", "key", "Tab")
+            d.wait_for(lambda: self.focused() == [stop], what=f"the focus on {stop}")
+            d.screenshot(os.path.join(SHOTS, f"focus-{index + 1}-{stop[1].replace(' ', '-')}.png"))
+            if stop[1] == "Always On Top":
+                d.run("xdotool", "key", "space")
+                d.wait_for(lambda: "_NET_WM_STATE_ABOVE" in d.net_wm_state(self.window),
+                           what="above after Space")
+                d.run("xdotool", "key", "Return")
+                d.wait_for(lambda: "_NET_WM_STATE_ABOVE" not in d.net_wm_state(self.window),
+                           what="not above after Enter")
+        # Tab round to "_" again: Space hides the window to the tray.
+        for _ in TAB_STOPS[:TAB_STOPS.index(("push button", "Hide to tray")) + 1]:
+            d.run("xdotool", "key", "Tab")
+        d.wait_for(lambda: self.focused() == [("push button", "Hide to tray")], what="the focus on _")
+        d.run("xdotool", "key", "space")
+        d.wait_for(lambda: not d.find_windows("Lettrix! 2000 "), what="the window to hide")
+        d.click_at(*d.wait_for(d.tray_icon, timeout=20, what="the tray icon"))
+        window = d.wait_for(lambda: (d.find_windows("Lettrix! 2000 ") or [None])[0],
+                            what="the window back")
+        d.run("xdotool", "windowactivate", "--sync", str(window))
+        d.wait_for(lambda: self.focused() == [("push button", "Hide to tray")],
+                   what="the focus kept on _")
+        d.run("xdotool", "key", "Tab")
+        d.wait_for(lambda: self.focused() == [("push button", "Close")], what="the focus on X")
+        d.run("xdotool", "key", "Return")
+        self.assertEqual(self.program.wait_exit(), 0)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])
