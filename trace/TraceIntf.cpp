@@ -45,19 +45,15 @@ void TTraceViewerClient::SendTraceMessage(const std::string& text)
         platform::sendAndAwaitAnswer(target.get(), trace::encodeTraceLine(tick, appName_, text));
 }
 
-// Searched afresh every time. Most sends find no viewer: a missing socket costs one lstat, and
-// the folder is proved private only for a socket that is there, before it is connected.
+// Searched afresh every time; a missing folder or socket costs one lstat and no connect.
 platform::FileDescriptor TTraceViewerClient::connectViewer(bool satelliteFirst) const
 {
-    const auto connectTo = [this](const std::string& socket) -> platform::FileDescriptor {
-        if (!platform::isSocketFile(socket) || !platform::isPrivateFolder(socketFolder_))
-            return {};
-        return platform::connectOwnSeqPacket(socket, timeout_);
-    };
+    if (!platform::isPrivateFolder(socketFolder_))
+        return {};
     if (satelliteFirst)
-        if (auto satellite = connectTo(satelliteSocket_))
+        if (auto satellite = platform::connectOwnSeqPacket(satelliteSocket_, timeout_))
             return satellite;
-    return connectTo(mainSocket_);
+    return platform::connectOwnSeqPacket(mainSocket_, timeout_);
 }
 
 platform::FileDescriptor TTraceViewerClient::findTarget()
