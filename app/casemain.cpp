@@ -316,7 +316,7 @@ void TForm1::FormCreate(QObject*)
     title->setCaption(windowCaption);
     title->move(title->x(), 0);
     title->move(GradPan1->width() - title->width() - 2, title->y());
-    options->IniFileName = settings::settingsFileName(ExeFolder, executablePath());
+    options->IniFileName = settings::settingsFilePath(ExeFolder, executablePath());
     options->RestoreSettings();
     topchk();
 }

@@ -1,7 +1,8 @@
 #include "ViewerLink.h"
 
+#include "platform/system/UserFolders.h"
+
 #include <cstdlib>
-#include <pwd.h>
 #include <unistd.h>
 
 namespace trace {
@@ -14,15 +15,6 @@ const char* absolutePathFromEnvironment(const char* name)
 {
     const char* value = std::getenv(name);
     return value && value[0] == '/' ? value : nullptr;
-}
-
-std::string homeFolder()
-{
-    if (const char* home = absolutePathFromEnvironment("HOME"))
-        return home;
-    if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_dir)
-        return entry->pw_dir;
-    return "/";
 }
 
 } // namespace
@@ -48,9 +40,7 @@ std::string userConfigPath()
 {
     if (const char* path = std::getenv("TRACE_VIEWER_USER_CONFIG"); path && *path)
         return path;
-    if (const char* config = absolutePathFromEnvironment("XDG_CONFIG_HOME"))
-        return std::string(config) + "/trace-viewer/client.ini";
-    return homeFolder() + "/.config/trace-viewer/client.ini";
+    return platform::configHome() + "/trace-viewer/client.ini";
 }
 
 std::chrono::milliseconds viewerTimeout()

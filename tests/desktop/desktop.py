@@ -78,24 +78,38 @@ def drag(x0, y0, x1, y1, button=1, modifiers=()):
 
 
 class Program:
-    """The real lettrix2000, started from a copy of its executable in a folder of its own, so
-    that its settings file lands beside it."""
+    """The real lettrix2000, by default started from a copy of its executable in a folder of its
+    own, so that its settings file lands beside it. An installed one runs where it is, as the
+    user that run_as names (a prefix such as setpriv's), with the environment given."""
 
-    def __init__(self, exe, workdir):
-        self.folder = tempfile.mkdtemp(prefix="lettrix-exe-")
-        self.exe = os.path.join(self.folder, "lettrix2000")
-        shutil.copy2(exe, self.exe)
+    def __init__(self, exe, workdir, installed=False, run_as=(), env=None):
+        self.folder = None if installed else tempfile.mkdtemp(prefix="lettrix-exe-")
+        self.exe = exe if installed else os.path.join(self.folder, "lettrix2000")
+        if not installed:
+            shutil.copy2(exe, self.exe)
         self.workdir = workdir
+        self.run_as = list(run_as)
+        self.env = dict(os.environ)
+        self.env.update(env or {})
         self.process = None
 
     @property
     def settings_file(self):
         return os.path.join(self.folder, "lettrix2000.dat")
 
+    def close_folder(self):
+        """Makes the copy's folder one that its user cannot write: for root, whom no mode
+        stops, a folder of another user."""
+        if os.geteuid() == 0:
+            os.chown(self.folder, 65534, 65534)
+        else:
+            os.chmod(self.folder, 0o555)
+
     def start(self, env=None, args=()):
-        full_env = dict(os.environ)
+        full_env = dict(self.env)
         full_env.update(env or {})
-        self.process = subprocess.Popen([self.exe, *args], cwd=self.workdir, env=full_env)
+        self.process = subprocess.Popen([*self.run_as, self.exe, *args], cwd=self.workdir,
+                                        env=full_env)
         self.window = wait_for(lambda: (find_windows("Lettrix! 2000 ") or [None])[0],
                                what="the main window")
         # Managed: listed by the window manager, framed, and at rest where it was put.
@@ -114,7 +128,27 @@ class Program:
 
     def cleanup(self):
         self.stop()
-        shutil.rmtree(self.folder, ignore_errors=True)
+        if self.folder:
+            os.chmod(self.folder, 0o700)
+            shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def moved_and_restored(program):
+    """Starts the program, drags it by its title strip, closes it with "X" and starts it again:
+    where it was closed, where it opens the second time, and the first run's exit status. The
+    second run is closed too."""
+    window = program.start()
+    x, y, _, _ = window_geometry(window)
+    drag(x + 35 + 90, y + 10, x + 35 + 90 + 160, y + 10 + 120)
+    settle()
+    moved = window_geometry(window)
+    click_at(moved[0] + 35 + 273 + 10, moved[1] + 10)
+    status = program.wait_exit()
+    window = program.start()
+    restored = window_geometry(window)
+    click_at(restored[0] + 35 + 273 + 10, restored[1] + 10)
+    program.wait_exit()
+    return moved, restored, status
 
 
 class ExfatCard:

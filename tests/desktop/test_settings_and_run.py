@@ -82,6 +82,19 @@ class Session(unittest.TestCase):
                    what="upper-case names")
         self.close_with_x(window)
 
+    def test_a_copy_in_a_folder_its_user_cannot_write_keeps_its_settings_in_the_config_folder(self):
+        config = os.path.join(self.scratch, "config")
+        self.program.env["XDG_CONFIG_HOME"] = config
+        self.program.close_folder()
+        moved, restored, status = d.moved_and_restored(self.program)
+        self.assertEqual(status, 0)
+        self.assertEqual(restored, moved, "opens where it was closed")
+        stored = os.path.join(config, "lettrix2000", "lettrix2000.dat")
+        self.assertIn("atop_Lit", d.settings_keys(stored))
+        for folder in (config, os.path.dirname(stored)):
+            self.assertEqual(os.stat(folder).st_mode & 0o777, 0o700, folder)
+        self.assertEqual(os.listdir(self.program.folder), ["lettrix2000"])
+
     def test_run_renames_the_listed_files_and_sends_one_record_each_to_the_viewer(self):
         output = open(os.path.join(self.scratch, "viewer-output.txt"), "w+")
         viewer = subprocess.Popen([VIEWER, "--print"], stdout=output)

@@ -22,6 +22,33 @@ TEST(SettingsFileName, TakesTheFirstDotAndThreeCharactersOut)
         EXPECT_EQ(settingsFileName("/opt/l/", c.executable), c.file) << c.executable;
 }
 
+TEST(SettingsFolder, BesideACopyInTheUsersOwnFolderElseInTheUsersSettingsFolder)
+{
+    const struct {
+        const char* exeFolder;
+        bool exeFolderIsUsers;
+        const char* installedBinFolder;
+        const char* configHome;
+        const char* folder;
+    } cases[] = {
+        {"/home/u/build/app/", true, "/usr/local/bin/", "/home/u/.config", "/home/u/build/app/"},
+        {"/media/u/STICK/", true, "/usr/bin/", "/home/u/.config", "/media/u/STICK/"},
+        // Installed: also where the user may write there, as root may.
+        {"/usr/local/bin/", true, "/usr/local/bin", "/root/.config", "/root/.config/lettrix2000/"},
+        {"/usr/bin/", false, "/usr/bin/", "/home/u/.config", "/home/u/.config/lettrix2000/"},
+        // Not the user's to write: another user's folder, a read-only medium.
+        {"/opt/tools/", false, "/usr/local/bin/", "/cfg/", "/cfg/lettrix2000/"},
+        {"", false, "/usr/bin/", "/cfg", "/cfg/lettrix2000/"}, // the executable unknown
+        // Only the folder this build installs into counts as installed.
+        {"/usr/local/bin/", true, "/usr/bin/", "/home/u/.config", "/usr/local/bin/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(
+            settingsFolder(c.exeFolder, c.exeFolderIsUsers, c.installedBinFolder, c.configHome),
+            c.folder)
+            << c.exeFolder << " " << c.exeFolderIsUsers;
+}
+
 TEST(SettingsKeys, PositionWordsWithDefaultsForMissingOrBadWords)
 {
     const std::array<int, 4> defaults{1, 2, 3, 4};

@@ -2,6 +2,7 @@
 #include "support/Command.h"
 #include "trace/TraceRecord.h"
 #include "trace/viewer/TraceServer.h"
+#include "trace/viewer/ViewerOptions.h"
 
 #include <filesystem>
 #include <fstream>
@@ -405,10 +406,23 @@ TEST_F(TraceViewerTest, RefusesAFolderThatIsNotPrivate)
     EXPECT_NE(open.errorOutput().find("closed to everyone else"), std::string::npos);
 }
 
-TEST(TraceViewerOptionsTest, UnknownOptionShowsUsage)
+TEST(TraceViewerOptionsTest, HelpAndVersionAnswerOnStandardOutputUnknownOptionsFail)
 {
-    EXPECT_EQ(testsupport::runCommand({viewerPath(), "--bogus"}).status, 2);
-    EXPECT_EQ(testsupport::runCommand({viewerPath(), "--help"}).status, 0);
+    const struct {
+        const char* argument;
+        int status;
+        std::string standardOutput;
+    } cases[] = {
+        {"--help", 0, kViewerUsage},
+        {"--version", 0, "trace-viewer " PROJECT_VERSION "\n"},
+        {"--bogus", 2, ""}, // the usage goes to standard error
+    };
+    for (const auto& c : cases) {
+        const auto result = testsupport::runCommand(
+            {"/bin/sh", "-c", "exec \"$0\" \"$1\" 2>/dev/null", viewerPath(), c.argument});
+        EXPECT_EQ(result.status, c.status) << c.argument;
+        EXPECT_EQ(result.output, c.standardOutput) << c.argument;
+    }
 }
 
 } // namespace

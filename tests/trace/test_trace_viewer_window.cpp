@@ -133,6 +133,7 @@ TEST(ViewerOptionsTest, KnownOptionsOnly)
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->print || none->satellite);
     EXPECT_TRUE(parseViewerOptions({"-h"})->help);
+    EXPECT_TRUE(parseViewerOptions({"--version"})->version);
     EXPECT_FALSE(parseViewerOptions({"--print", "extra"}));
     EXPECT_FALSE(parseViewerOptions({"--Print"}));
 }

@@ -69,6 +69,10 @@ int main(int argc, char** argv)
         std::fputs(kViewerUsage, stdout);
         return 0;
     }
+    if (options->version) {
+        std::fputs(kViewerVersion, stdout);
+        return 0;
+    }
     try {
         return runViewer(argc, argv, *options);
     } catch (const platform::Exception& error) {
