@@ -2,14 +2,18 @@
 
 #include "FileList.h"
 #include "FolderPaths.h"
+#include "SidewaysScroll.h"
 #include "platform/controls/FocusFrame.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Directory.h"
 #include "platform/system/FolderWatcher.h"
 #include "platform/system/MountWatcher.h"
 
+#include <QEvent>
 #include <QHeaderView>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 
@@ -59,9 +63,9 @@ TDirectoryTree::TDirectoryTree(QWidget* parent)
       selectionPen_(palette().color(QPalette::Dark), 1, Qt::SolidLine)
 {
     setHeaderHidden(true);
-    // Long captions scroll sideways instead of being cut short.
+    // Long captions scroll sideways instead of being cut short; the tree sizes the column itself.
     setTextElideMode(Qt::ElideNone);
-    header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    header()->setSectionResizeMode(QHeaderView::Fixed);
     header()->setStretchLastSection(false);
     setIndentation(indent);
     setUniformRowHeights(true);
@@ -74,6 +78,7 @@ TDirectoryTree::TDirectoryTree(QWidget* parent)
     };
     model_->OnNodeRemoved = [this](const browse::FolderNode& node) {
         folderWatcher_->unwatch(browse::enterablePath(node.path));
+        rowWidths_.erase(&node);
         if (&node == selected_)
             selected_ = nullptr;
     };
@@ -90,11 +95,27 @@ TDirectoryTree::TDirectoryTree(QWidget* parent)
         scheduleDiskChanges();
     };
 
+    // Ahead of the view's own handlers, which drop its rows before a removal.
+    connect(model_.get(), &QAbstractItemModel::rowsAboutToBeInserted, this,
+            &TDirectoryTree::holdTopRow);
+    connect(model_.get(), &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            &TDirectoryTree::holdTopRow);
     setModel(model_.get());
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
-                if (!applyingChanges_)
-                    adopt(model_->nodeAt(current));
+                if (applyingChanges_)
+                    return;
+                adopt(model_->nodeAt(current));
+                // The view scrolls to a row the keys select, not to one a click selects.
+                if (current.isValid() && isVisible())
+                    scrollTo(current);
+            });
+    connect(model_.get(), &QAbstractItemModel::rowsInserted, this, &TDirectoryTree::restoreTopRow);
+    connect(model_.get(), &QAbstractItemModel::rowsRemoved, this, &TDirectoryTree::restoreTopRow);
+    connect(model_.get(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& changed, const QModelIndex&, const QList<int>& roles) {
+                if (roles.isEmpty() || roles.contains(Qt::DisplayRole))
+                    rowWidths_.erase(model_->nodeAt(changed));
             });
 
     const std::optional<std::string> start = platform::currentFolder();
@@ -232,6 +253,106 @@ void TDirectoryTree::applyDiskChanges()
             return; // still shown; it now lies below a hidden folder only by its spelling
         folder = browse::parentFolderPath(*folder);
     }
+}
+
+void TDirectoryTree::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // The view's own sideways step shows the column's start whenever the column is wider than
+    // the view, which in a deep tree leaves the row's caption out of sight.
+    QScrollBar* sideways = horizontalScrollBar();
+    const int offset = sideways->value();
+    QTreeView::scrollTo(index, hint);
+    if (!index.isValid())
+        return;
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int rowLeft = visualRect(index).left() + sideways->value();
+    const int width = itemDelegate()->sizeHint(option, index).width();
+    sideways->setValue(browse::offsetShowingRowStart(offset, rowLeft, width, viewport()->width()));
+}
+
+void TDirectoryTree::updateGeometries()
+{
+    header()->resizeSection(0, widestRow());
+    QTreeView::updateGeometries();
+}
+
+int TDirectoryTree::widestRow()
+{
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    int widest = 0;
+    // Rows shown: the volumes and, below each expanded node, its subfolders.
+    std::vector<std::pair<const browse::FolderNode*, int>> pending;
+    for (const auto& volume : model_->volumes())
+        pending.emplace_back(volume.get(), rootIsDecorated() ? 1 : 0);
+    while (!pending.empty()) {
+        const auto [node, level] = pending.back();
+        pending.pop_back();
+        widest = std::max(widest, level * indentation() + rowWidth(*node, option));
+        if (node->read && !node->children.empty() && isExpanded(model_->indexOf(node)))
+            for (const auto& child : node->children)
+                pending.emplace_back(child.get(), level + 1);
+    }
+    return widest;
+}
+
+int TDirectoryTree::rowWidth(const browse::FolderNode& node, const QStyleOptionViewItem& option)
+{
+    const auto [known, added] = rowWidths_.try_emplace(&node, 0);
+    if (added)
+        known->second = itemDelegate()->sizeHint(option, model_->indexOf(&node)).width();
+    return known->second;
+}
+
+// Rows that come or go above the ones in view leave those where they are.
+void TDirectoryTree::holdTopRow()
+{
+    if (isVisible() && !topRow_.isValid())
+        topRow_ = indexAt(QPoint(0, 0));
+}
+
+void TDirectoryTree::restoreTopRow()
+{
+    const QModelIndex top = topRow_;
+    topRow_ = QPersistentModelIndex();
+    if (!top.isValid())
+        return;
+    QScrollBar* sideways = horizontalScrollBar();
+    const int offset = sideways->value();
+    QTreeView::scrollTo(top, PositionAtTop);
+    sideways->setValue(offset);
+}
+
+// The sideways scroll bar comes after a selection has been scrolled into view and covers the
+// bottom row: a selected row that was in view stays in view.
+void TDirectoryTree::resizeEvent(QResizeEvent* event)
+{
+    const QModelIndex current = currentIndex();
+    const QRect row = current.isValid() ? visualRect(current) : QRect();
+    QTreeView::resizeEvent(event);
+    const int height = event->size().height();
+    if (row.isValid() && height < event->oldSize().height() && row.top() >= 0 &&
+        row.bottom() < event->oldSize().height() && row.bottom() >= height)
+        scrollTo(current);
+}
+
+// Expand buttons of the rows about to be drawn are settled first, as the model looks on disk only
+// for the rows a view shows.
+void TDirectoryTree::paintEvent(QPaintEvent* event)
+{
+    const int bottom = viewport()->height();
+    for (QModelIndex row = indexAt(QPoint(0, 0)); row.isValid() && visualRect(row).top() < bottom;
+         row = indexBelow(row))
+        model_->lookForFolders(model_->nodeAt(row));
+    QTreeView::paintEvent(event);
+}
+
+void TDirectoryTree::changeEvent(QEvent* event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        rowWidths_.clear();
+    QTreeView::changeEvent(event);
 }
 
 void TDirectoryTree::focusInEvent(QFocusEvent* event)

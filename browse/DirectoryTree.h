@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 class TFileList;
 
@@ -50,9 +51,17 @@ public:
     // caption has a dotted focus frame instead.
     const QPen& selectionPen() const { return selectionPen_; }
 
+    // Scrolls sideways as far as needed to show the row's icon and the start of its caption.
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    // The column is as wide as the widest row shown.
+    void updateGeometries() override;
 
 private:
     void select(browse::FolderNode* node);
@@ -60,6 +69,10 @@ private:
     void onFolderEntryChanged(const std::string& folder, const std::string& name, bool isDirectory);
     void scheduleDiskChanges();
     void applyDiskChanges();
+    int widestRow();
+    int rowWidth(const browse::FolderNode& node, const QStyleOptionViewItem& option);
+    void holdTopRow();
+    void restoreTopRow();
 
     std::unique_ptr<platform::FolderWatcher> folderWatcher_;
     std::unique_ptr<platform::MountWatcher> mountWatcher_;
@@ -68,6 +81,10 @@ private:
     browse::FolderNode* selected_ = nullptr;
     std::optional<std::string> folderPath_;
     TFileList* fileList_ = nullptr;
+    // Each row is measured once, when it first shows; the column's width is the widest.
+    std::unordered_map<const browse::FolderNode*, int> rowWidths_;
+    // The row at the top while rows come or go above it, to keep it there.
+    QPersistentModelIndex topRow_;
 
     // Changes on disk, gathered until the event loop has delivered all that came together.
     std::set<std::string> changedFolders_;

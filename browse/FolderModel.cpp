@@ -3,9 +3,6 @@
 #include "FileListing.h"
 #include "FolderPaths.h"
 
-#include <QApplication>
-#include <QStyle>
-
 #include <algorithm>
 #include <unordered_set>
 
@@ -58,38 +55,35 @@ int FolderModel::columnCount(const QModelIndex&) const
     return 1;
 }
 
+// A view lays out every row of an opened folder and asks each whether it has children, so the
+// answer costs no disk: a folder not looked into yet counts as having subfolders until a view
+// asks for the look, for the rows it shows.
 bool FolderModel::hasChildren(const QModelIndex& parent) const
 {
     const FolderNode* node = nodeAt(parent);
     if (node->read)
         return !node->children.empty();
-    return hasShownFolders(*node);
+    return node->isVolume || node->hasShownFolders.value_or(true);
 }
 
-// Volumes get an expand button without their medium being touched; folders only when a
-// first look finds a shown subfolder. Views ask for visible rows only, and the answer is kept.
-bool FolderModel::hasShownFolders(const FolderNode& node) const
+void FolderModel::lookForFolders(FolderNode* node)
+{
+    // Volumes get an expand button without their medium being touched.
+    if (node->read || node->isVolume || node->hasShownFolders)
+        return;
+    node->hasShownFolders = browse::hasShownFolder(enterablePath(node->path));
+    if (!*node->hasShownFolders) {
+        const QModelIndex index = indexOf(node);
+        emit dataChanged(index, index);
+    }
+}
+
+const QIcon& FolderModel::iconFor(const FolderNode& node) const
 {
     if (node.isVolume)
-        return true;
-    auto& known = const_cast<FolderNode&>(node).hasShownFolders;
-    if (!known)
-        known = browse::hasShownFolder(enterablePath(node.path));
-    return *known;
-}
-
-QIcon FolderModel::iconFor(const FolderNode& node) const
-{
-    QStyle* style = QApplication::style();
-    if (node.isVolume) {
-        const bool optical = node.fsType == "iso9660" || node.fsType == "udf";
-        return QIcon::fromTheme(
-            optical ? "media-optical" : "drive-harddisk",
-            style->standardIcon(optical ? QStyle::SP_DriveCDIcon : QStyle::SP_DriveHDIcon));
-    }
-    if (&node == openNode_)
-        return QIcon::fromTheme("folder-open", style->standardIcon(QStyle::SP_DirOpenIcon));
-    return QIcon::fromTheme("folder", style->standardIcon(QStyle::SP_DirClosedIcon));
+        return node.fsType == "iso9660" || node.fsType == "udf" ? icons_.opticalDisc
+                                                                : icons_.hardDisk;
+    return &node == openNode_ ? icons_.openFolder : icons_.closedFolder;
 }
 
 QVariant FolderModel::data(const QModelIndex& index, int role) const

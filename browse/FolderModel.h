@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FileIcons.h"
 #include "NameOrder.h"
 #include "platform/system/Volumes.h"
 
@@ -26,7 +27,7 @@ struct FolderNode {
     bool isVolume = false;
     bool read = false; // subfolders are read when the node is first expanded
     std::vector<std::unique_ptr<FolderNode>> children;
-    std::optional<bool> hasShownFolders; // the cheap look before reading
+    std::optional<bool> hasShownFolders; // the cheap look before reading, once asked for
 };
 
 // The folder tree's data: volumes and the folders read so far, in display order.
@@ -53,6 +54,9 @@ public:
 
     // Takes the volumes mounted now: gone ones leave, new ones come in at their place.
     void setVolumes(const std::vector<platform::Volume>& volumes);
+    // Looks into a folder not read yet for a shown subfolder, stopping at the first; where it
+    // finds none, views learn that the expand button has gone.
+    void lookForFolders(FolderNode* node);
     // Reads a node's subfolders if that has not been done yet.
     void readChildren(FolderNode* node);
     // Reads a node's subfolders again, keeping the nodes of those that are still there.
@@ -78,11 +82,11 @@ private:
     void forgetSubtree(const FolderNode& node);
     std::unique_ptr<FolderNode> makeFolder(const FolderNode& parent, std::string name) const;
     void renumber(FolderNode* parent, int from);
-    bool hasShownFolders(const FolderNode& node) const;
-    QIcon iconFor(const FolderNode& node) const;
+    const QIcon& iconFor(const FolderNode& node) const;
 
     FolderNode root_;
     NameOrder order_;
+    FolderIcons icons_;
     std::unordered_multimap<std::string, FolderNode*> byPath_;
     const FolderNode* openNode_ = nullptr;
     bool buttonsChanged_ = false;

@@ -120,6 +120,8 @@ TEST_F(Tree, SubfoldersAreReadWhenFirstOpenedAndButtonsShowOnlyWhereFoldersAre)
     const QModelIndex onlyHidden = folders.indexOf(node(tree, scratch.at("Only Hidden")));
     EXPECT_TRUE(folders.canFetchMore(docs));
     EXPECT_EQ(folders.rowCount(docs), 0);
+    folders.lookForFolders(node(tree, scratch.at("My Docs")));
+    folders.lookForFolders(node(tree, scratch.at("Only Hidden")));
     EXPECT_TRUE(folders.hasChildren(docs));
     EXPECT_FALSE(folders.hasChildren(onlyHidden));
 
@@ -163,9 +165,13 @@ TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
     EXPECT_EQ(tree.FolderPath(), selected);
     // Inside a folder shown but not yet opened, only its expand button changes.
     const QModelIndex other = model(tree).indexOf(node(tree, scratch.at("Other")));
-    ASSERT_FALSE(model(tree).hasChildren(other));
+    const auto otherHasFolders = [&] {
+        model(tree).lookForFolders(node(tree, scratch.at("Other")));
+        return model(tree).hasChildren(other);
+    };
+    ASSERT_FALSE(otherHasFolders());
     scratch.folder("Other/New");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return model(tree).hasChildren(other); }));
+    EXPECT_TRUE(QTest::qWaitFor(otherHasFolders));
     EXPECT_EQ(tree.FolderPath(), selected);
     // Files do not concern the tree.
     scratch.file("My Docs/Letters/another.txt");
@@ -224,14 +230,19 @@ TEST_F(Tree, HeldForARunItLeavesTheFolderAndTheListAloneAndCatchesUpOnRelease)
     tree.selectFolder(selected);
     ASSERT_EQ(tree.FolderPath(), selected);
     const QModelIndex shown = model(tree).indexOf(node(tree, selected));
-    ASSERT_FALSE(model(tree).hasChildren(shown));
+    // The tree is not drawn here, so its expand button is looked up as a drawn row's would be.
+    const auto shownHasFolders = [&] {
+        model(tree).lookForFolders(node(tree, selected));
+        return model(tree).hasChildren(shown);
+    };
+    ASSERT_FALSE(shownHasFolders());
 
     tree.holdForRun();
     scratch.folder("My Docs/Letters/Old/Made In The Run");
     scratch.folder("Made Elsewhere");
     ASSERT_EQ(rename(scratch.at("Other").c_str(), scratch.at("Renamed").c_str()), 0);
     QTest::qWait(200);
-    EXPECT_FALSE(model(tree).hasChildren(shown));
+    EXPECT_FALSE(shownHasFolders());
     EXPECT_EQ(node(tree, scratch.at("Made Elsewhere")), nullptr);
     EXPECT_NE(node(tree, scratch.at("Other")), nullptr);
     EXPECT_EQ(tree.FolderPath(), selected);
@@ -239,7 +250,7 @@ TEST_F(Tree, HeldForARunItLeavesTheFolderAndTheListAloneAndCatchesUpOnRelease)
 
     tree.releaseAfterRun();
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return model(tree).hasChildren(shown) &&
+        return shownHasFolders() &&
                childNames(tree, scratch.root()) ==
                    Names{"Made Elsewhere", "My Docs", "Only Hidden", "Renamed"};
     }));
@@ -247,5 +258,5 @@ TEST_F(Tree, HeldForARunItLeavesTheFolderAndTheListAloneAndCatchesUpOnRelease)
 
     // The folder is watched again.
     ASSERT_EQ(rmdir(scratch.at("My Docs/Letters/Old/Made In The Run").c_str()), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !model(tree).hasChildren(shown); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shownHasFolders(); }));
 }

@@ -1,11 +1,24 @@
+#include "platform/system/UnixSocket.h"
 #include "trace/viewer/RecordText.h"
 #include "trace/viewer/TraceRecordModel.h"
+#include "trace/viewer/TraceServer.h"
 #include "trace/viewer/TraceViewerWindow.h"
+#include "trace/viewer/ViewerClock.h"
 #include "trace/viewer/ViewerOptions.h"
 
+#include <QEventLoop>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTest>
+#include <QTimer>
 
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -17,20 +30,36 @@ trace::TraceRecord record(std::string app, std::string text)
     return r;
 }
 
-TEST(TraceRecordModelTest, OneRowPerRecordWithTimeApplicationAndText)
+constexpr std::int64_t at(int hours, int minutes, int seconds, int msecs)
+{
+    return ((hours * 60 + minutes) * 60 + seconds) * 1000 + msecs;
+}
+
+TEST(TraceRecordModelTest, RowsReachTheViewsInOneBatchWithTimeApplicationAndText)
 {
     TraceRecordModel model;
-    const QDateTime sent(QDate(2024, 5, 6), QTime(13, 4, 5, 678));
-    model.append(record("lettrix2000", "/tmp/A.TXT"), sent);
-    model.append(record("other", "two\nlines"), sent);
-    ASSERT_EQ(model.rowCount(), 2);
+    const QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    model.append(record("lettrix2000", "/tmp/A.TXT"), at(13, 4, 5, 678));
+    model.append(record("other", "two\nlines"), at(13, 4, 5, 679));
+    model.append(record("lettrix2000", ""), at(13, 4, 5, 680));
+    // Stored at once, shown with the batch.
+    EXPECT_EQ(model.storedCount(), 3u);
+    EXPECT_EQ(model.rowCount(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 3; }, 1000));
+    EXPECT_EQ(inserted.count(), 1);
     ASSERT_EQ(model.columnCount(), 3);
     EXPECT_EQ(model.index(0, TraceRecordModel::TimeColumn).data().toString(), "13:04:05.678");
     EXPECT_EQ(model.index(0, TraceRecordModel::ApplicationColumn).data().toString(), "lettrix2000");
     EXPECT_EQ(model.index(0, TraceRecordModel::TextColumn).data().toString(), "/tmp/A.TXT");
+    EXPECT_EQ(model.index(1, TraceRecordModel::ApplicationColumn).data().toString(), "other");
     EXPECT_EQ(model.index(1, TraceRecordModel::TextColumn).data().toString(), "two\\nlines");
+    EXPECT_EQ(model.index(2, TraceRecordModel::ApplicationColumn).data().toString(), "lettrix2000");
+    EXPECT_EQ(model.index(2, TraceRecordModel::TextColumn).data().toString(), "");
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Text");
     EXPECT_FALSE(model.index(0, 0).data(Qt::DecorationRole).isValid());
+    // Nothing new, no batch.
+    model.showStored();
+    EXPECT_EQ(inserted.count(), 1);
 }
 
 TEST(TraceViewerWindowTest, TitleAndListOfTheModel)
@@ -43,19 +72,56 @@ TEST(TraceViewerWindowTest, TitleAndListOfTheModel)
     EXPECT_EQ(list->model(), &model);
 }
 
-TEST(RecordTextTest, SendTimeCountsBackAcrossTheWrap)
+TEST(TraceViewerWindowTest, FollowsTheNewestRowsUntilScrolledAwayFromThem)
 {
-    const QDateTime now(QDate(2024, 1, 1), QTime(12, 0, 0));
-    EXPECT_EQ(sendTime(1000, 1500, now), now.addMSecs(-500));
-    EXPECT_EQ(sendTime(0xFFFFFF00u, 0x100u, now), now.addMSecs(-0x200));
+    TraceRecordModel model;
+    TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QScrollBar* bar = window.findChild<QTableView*>(QStringLiteral("records"))->verticalScrollBar();
+    const auto addRows = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            model.append(record("app", "line"), 0);
+        model.showStored();
+    };
+    addRows(200);
+    ASSERT_GT(bar->maximum(), 0);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    addRows(50);
+    EXPECT_EQ(bar->value(), bar->maximum());
+    bar->setValue(10);
+    addRows(50);
+    EXPECT_EQ(bar->value(), 10);
+    bar->setValue(bar->maximum());
+    addRows(50);
+    EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+struct ClockCase {
+    std::uint32_t tick;
+    const char* shown;
+};
+
+// Started at tick 0xFFFFFF00 at 23:59:59.900: the counter wraps soon after, the day too.
+TEST(ViewerClockTest, CountsOnFromTheStartByTheSendersTicks)
+{
+    const ViewerClock clock(0xFFFFFF00u, at(23, 59, 59, 900));
+    const ClockCase cases[] =
+        {
+            {0xFFFFFF00u, "23:59:59.900"}, {0xFFFFFF63u, "23:59:59.999"},
+            {0xFFFFFF64u, "00:00:00.000"}, {0x00000100u, "00:00:00.412"},
+            {0xFFFFFE9Cu, "23:59:59.800"}, // sent before the viewer started
+        };
+    for (const auto& c : cases)
+        EXPECT_EQ(timeOfDayText(clock.sentAt(c.tick)), c.shown) << std::hex << c.tick;
+    EXPECT_EQ(timeOfDayText(at(1, 2, 3, 4) - 24 * 3600 * 1000), "01:02:03.004");
 }
 
 TEST(RecordTextTest, PrintLineEscapesWhatWouldBreakIt)
 {
     EXPECT_EQ(escapedText("a\\b\tc\r\n\x1b[31m\x7f\xc3\xa4"),
               "a\\\\b\\tc\\r\\n\\x1b[31m\\x7f\xc3\xa4");
-    const QDateTime sent(QDate(2024, 1, 1), QTime(1, 2, 3, 4));
-    EXPECT_EQ(printLine(record("app\t", "x"), sent), "01:02:03.004\tapp\\t\tx");
+    EXPECT_EQ(printLine(record("app\t", "x"), at(1, 2, 3, 4)), "01:02:03.004\tapp\\t\tx");
 }
 
 TEST(ViewerOptionsTest, KnownOptionsOnly)
@@ -70,6 +136,52 @@ TEST(ViewerOptionsTest, KnownOptionsOnly)
     EXPECT_TRUE(parseViewerOptions({"--version"})->version);
     EXPECT_FALSE(parseViewerOptions({"--print", "extra"}));
     EXPECT_FALSE(parseViewerOptions({"--Print"}));
+}
+
+// A sender on a thread of its own, each record on a connection of its own as the client sends
+// it, while the window lists them; every answer it gets is counted.
+TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
+{
+    constexpr int kRecords = 100'000;
+    char pattern[] = "/tmp/viewer-stream-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string socketPath = std::string(pattern) + "/main.sock";
+    platform::SeqPacketListener listener(socketPath);
+    TraceRecordModel model;
+    TraceServer server(listener.fd(),
+                       [&](const trace::TraceRecord& r) { model.append(r, r.tickCount); });
+    TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
+    window.show();
+
+    QEventLoop loop;
+    std::atomic<int> answered{0};
+    std::atomic<bool> givenUp{false};
+    std::thread sender([&] {
+        for (std::uint32_t i = 0; i < kRecords && !givenUp; ++i) {
+            const auto fd = platform::connectOwnSeqPacket(socketPath, std::chrono::seconds(10));
+            if (fd && platform::sendAndAwaitAnswer(
+                          fd.get(), trace::encodeTraceLine(i, "app", std::to_string(i))))
+                ++answered;
+        }
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer::singleShot(std::chrono::minutes(2), &loop, [&] {
+        givenUp = true;
+        loop.quit();
+    });
+    loop.exec();
+    // A sender given up on ends within one answer's time limit.
+    sender.join();
+    EXPECT_EQ(answered, kRecords);
+    // Every answered record is stored; the batch shows the rest.
+    EXPECT_EQ(model.storedCount(), static_cast<std::size_t>(kRecords));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == kRecords; }, 1000));
+    for (int row = 0; row < kRecords; ++row)
+        if (model.index(row, TraceRecordModel::TextColumn).data().toString().toInt() != row)
+            FAIL()
+                << "row " << row << " holds "
+                << model.index(row, TraceRecordModel::TextColumn).data().toString().toStdString();
+    std::filesystem::remove_all(pattern);
 }
 
 } // namespace

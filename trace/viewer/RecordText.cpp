@@ -1,13 +1,8 @@
 #include "RecordText.h"
 
-#include <cstdio>
+#include "ViewerClock.h"
 
-QDateTime sendTime(std::uint32_t tickCount, std::uint32_t tickNow, const QDateTime& now)
-{
-    // Unsigned difference: right across the counter's wrap.
-    const std::uint32_t age = tickNow - tickCount;
-    return now.addMSecs(-static_cast<qint64>(age));
-}
+#include <cstdio>
 
 std::string escapedText(std::string_view text)
 {
@@ -33,8 +28,8 @@ std::string escapedText(std::string_view text)
     return escaped;
 }
 
-std::string printLine(const trace::TraceRecord& record, const QDateTime& sent)
+std::string printLine(const trace::TraceRecord& record, std::int64_t sentAt)
 {
-    return sent.toString(QStringLiteral("hh:mm:ss.zzz")).toStdString() + '\t' +
-           escapedText(record.appName) + '\t' + escapedText(record.messageText);
+    return timeOfDayText(sentAt) + '\t' + escapedText(record.appName) + '\t' +
+           escapedText(record.messageText);
 }

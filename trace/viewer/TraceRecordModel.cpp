@@ -1,21 +1,56 @@
 #include "TraceRecordModel.h"
 
 #include "RecordText.h"
+#include "ViewerClock.h"
+#include "trace/TraceRecord.h"
 
-void TraceRecordModel::append(const trace::TraceRecord& record, const QDateTime& sent)
+TraceRecordModel::TraceRecordModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    const int row = static_cast<int>(rows_.size());
-    beginInsertRows({}, row, row);
-    // Text comes in the sender's locale encoding; line breaks show as escapes.
-    rows_.push_back({sent.toString(QStringLiteral("hh:mm:ss.zzz")),
-                     QString::fromLocal8Bit(escapedText(record.appName)),
-                     QString::fromLocal8Bit(escapedText(record.messageText))});
+    batchTimer_.setSingleShot(true);
+    batchTimer_.setInterval(kBatchInterval);
+    connect(&batchTimer_, &QTimer::timeout, this, &TraceRecordModel::showStored);
+}
+
+void TraceRecordModel::append(const trace::TraceRecord& record, std::int64_t sentAt)
+{
+    texts_.insert(texts_.end(), record.messageText.begin(), record.messageText.end());
+    rows_.push_back({sentAt, texts_.size(), applicationId(record.appName)});
+    if (!batchTimer_.isActive())
+        batchTimer_.start();
+}
+
+void TraceRecordModel::showStored()
+{
+    batchTimer_.stop();
+    const int stored = static_cast<int>(rows_.size());
+    if (stored == shownRows_)
+        return;
+    beginInsertRows({}, shownRows_, stored - 1);
+    shownRows_ = stored;
     endInsertRows();
+}
+
+std::uint32_t TraceRecordModel::applicationId(const std::string& name)
+{
+    if (const auto known = applicationIds_.find(name); known != applicationIds_.end())
+        return known->second;
+    const auto id = static_cast<std::uint32_t>(applications_.size());
+    // Text comes in the sender's locale encoding; line breaks show as escapes.
+    applications_.push_back(QString::fromLocal8Bit(escapedText(name)));
+    applicationIds_.emplace(name, id);
+    return id;
+}
+
+std::string TraceRecordModel::textOf(std::size_t row) const
+{
+    const std::uint64_t begin = row == 0 ? 0 : rows_[row - 1].textEnd;
+    return {texts_.begin() + static_cast<std::ptrdiff_t>(begin),
+            texts_.begin() + static_cast<std::ptrdiff_t>(rows_[row].textEnd)};
 }
 
 int TraceRecordModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : shownRows_;
 }
 
 int TraceRecordModel::columnCount(const QModelIndex& parent) const
@@ -27,14 +62,14 @@ QVariant TraceRecordModel::data(const QModelIndex& index, int role) const
 {
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
-    const Row& row = rows_[static_cast<std::size_t>(index.row())];
+    const auto row = static_cast<std::size_t>(index.row());
     switch (index.column()) {
     case TimeColumn:
-        return row.time;
+        return QString::fromStdString(timeOfDayText(rows_[row].sentAt));
     case ApplicationColumn:
-        return row.application;
+        return applications_[rows_[row].application];
     case TextColumn:
-        return row.text;
+        return QString::fromLocal8Bit(escapedText(textOf(row)));
     default:
         return {};
     }

@@ -3,6 +3,7 @@
 #include "TraceRecordModel.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -29,10 +30,12 @@ void TraceViewerWindow::createList(TraceRecordModel* model)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list_);
-    connect(model, &QAbstractItemModel::rowsInserted, this, &TraceViewerWindow::followNewRows);
-}
-
-void TraceViewerWindow::followNewRows()
-{
-    list_->scrollToBottom();
+    connect(model, &QAbstractItemModel::rowsAboutToBeInserted, this, [this] {
+        const QScrollBar* bar = list_->verticalScrollBar();
+        followNewest_ = bar->value() == bar->maximum();
+    });
+    connect(model, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (followNewest_)
+            list_->scrollToBottom();
+    });
 }

@@ -5,7 +5,8 @@
 class QTableView;
 class TraceRecordModel;
 
-// The viewer's window: the list of records as they arrive, the newest kept in sight.
+// The viewer's window: the list of records as they arrive, the newest kept in sight unless the
+// user has scrolled away from them.
 class TraceViewerWindow : public QWidget {
     Q_OBJECT
 public:
@@ -13,7 +14,7 @@ public:
 
 private:
     void createList(TraceRecordModel* model);
-    void followNewRows();
 
     QTableView* list_ = nullptr;
+    bool followNewest_ = true;
 };

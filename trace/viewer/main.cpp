@@ -2,6 +2,7 @@
 #include "TraceRecordModel.h"
 #include "TraceServer.h"
 #include "TraceViewerWindow.h"
+#include "ViewerClock.h"
 #include "ViewerOptions.h"
 #include "platform/system/Exception.h"
 #include "platform/system/QuitOnSignals.h"
@@ -11,16 +12,12 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QTime>
 
 #include <cstdio>
 #include <memory>
 
 namespace {
-
-QDateTime sendTimeOf(const trace::TraceRecord& record)
-{
-    return sendTime(record.tickCount, platform::tickCount(), QDateTime::currentDateTime());
-}
 
 int runViewer(int argc, char** argv, const ViewerOptions& options)
 {
@@ -36,17 +33,18 @@ int runViewer(int argc, char** argv, const ViewerOptions& options)
     platform::makePrivateFolder(folder);
     platform::SeqPacketListener listener(options.satellite ? trace::satelliteSocketPath(folder)
                                                            : trace::mainSocketPath(folder));
+    const ViewerClock clock(platform::tickCount(), QTime::currentTime().msecsSinceStartOfDay());
     TraceRecordModel model;
     std::unique_ptr<TraceViewerWindow> window;
     TraceServer::RecordHandler handler;
     if (options.print) {
-        handler = [](const trace::TraceRecord& record) {
-            std::printf("%s\n", printLine(record, sendTimeOf(record)).c_str());
+        handler = [&clock](const trace::TraceRecord& record) {
+            std::printf("%s\n", printLine(record, clock.sentAt(record.tickCount)).c_str());
             std::fflush(stdout);
         };
     } else {
-        handler = [&model](const trace::TraceRecord& record) {
-            model.append(record, sendTimeOf(record));
+        handler = [&model, &clock](const trace::TraceRecord& record) {
+            model.append(record, clock.sentAt(record.tickCount));
         };
         window = std::make_unique<TraceViewerWindow>(options.satellite
                                                          ? QStringLiteral("Trace Satellite Window")
