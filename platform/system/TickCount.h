@@ -4,7 +4,10 @@
 
 namespace platform {
 
-// Milliseconds since the system started, suspended time included, wrapping at 2^32.
+// Milliseconds since the system started, suspended time included.
+std::uint64_t tickCount64();
+
+// The same, wrapping at 2^32: the count a trace record carries.
 std::uint32_t tickCount();
 
 } // namespace platform

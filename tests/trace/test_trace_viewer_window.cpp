@@ -102,10 +102,12 @@ struct ClockCase {
     const char* shown;
 };
 
-// Started at tick 0xFFFFFF00 at 23:59:59.900: the counter wraps soon after, the day too.
+// Started at tick 0xFFFFFF00 at 23:59:59.900: the counter wraps soon after, the day too. Each
+// record arrives at tick 0x1'0000'0200, after the last of them was sent.
 TEST(ViewerClockTest, CountsOnFromTheStartByTheSendersTicks)
 {
     const ViewerClock clock(0xFFFFFF00u, at(23, 59, 59, 900));
+    const std::uint64_t arrivedAt = 0x1'0000'0200u;
     const ClockCase cases[] =
         {
             {0xFFFFFF00u, "23:59:59.900"}, {0xFFFFFF63u, "23:59:59.999"},
@@ -113,8 +115,19 @@ TEST(ViewerClockTest, CountsOnFromTheStartByTheSendersTicks)
             {0xFFFFFE9Cu, "23:59:59.800"}, // sent before the viewer started
         };
     for (const auto& c : cases)
-        EXPECT_EQ(timeOfDayText(clock.sentAt(c.tick)), c.shown) << std::hex << c.tick;
+        EXPECT_EQ(timeOfDayText(clock.sentAt(c.tick, arrivedAt)), c.shown) << std::hex << c.tick;
     EXPECT_EQ(timeOfDayText(at(1, 2, 3, 4) - 24 * 3600 * 1000), "01:02:03.004");
+}
+
+// A viewer left open for weeks: the counter has wrapped since it started, and a signed
+// difference from the start alone would put the record's time 49.7 days off.
+TEST(ViewerClockTest, KeepsTheTimeAfterTheViewerHasRunForWeeks)
+{
+    const std::uint64_t start = 1000;
+    const std::uint64_t fortyDays = 40ull * 24 * 3600 * 1000;
+    const ViewerClock clock(start, at(8, 0, 0, 0));
+    const auto sent = static_cast<std::uint32_t>(start + fortyDays + 1234);
+    EXPECT_EQ(timeOfDayText(clock.sentAt(sent, start + fortyDays + 1240)), "08:00:01.234");
 }
 
 TEST(RecordTextTest, PrintLineEscapesWhatWouldBreakIt)

@@ -2,16 +2,19 @@
 
 #include <cstdio>
 
-ViewerClock::ViewerClock(std::uint32_t tickNow, std::int64_t msecsOfDayNow)
+ViewerClock::ViewerClock(std::uint64_t tickNow, std::int64_t msecsOfDayNow)
     : startTick_(tickNow), startTime_(msecsOfDayNow)
 {
 }
 
-std::int64_t ViewerClock::sentAt(std::uint32_t tickCount) const
+std::int64_t ViewerClock::sentAt(std::uint32_t tickCount, std::uint64_t arrivedAt) const
 {
-    // Signed difference of the wrapping counters: right across the wrap, and records sent before
-    // the viewer started count back.
-    return startTime_ + static_cast<std::int32_t>(tickCount - startTick_);
+    // The sender's wrapping counter is read against the viewer's own at arrival, a moment later:
+    // right across the wrap however long the viewer has run, and records sent before the viewer
+    // started count back.
+    const auto sinceSent =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(arrivedAt) - tickCount);
+    return startTime_ + static_cast<std::int64_t>(arrivedAt - startTick_) - sinceSent;
 }
 
 std::string timeOfDayText(std::int64_t msecs)

@@ -9,14 +9,14 @@
 // of the system time or of daylight saving time while the viewer runs does not move them either.
 class ViewerClock {
 public:
-    ViewerClock(std::uint32_t tickNow, std::int64_t msecsOfDayNow);
+    ViewerClock(std::uint64_t tickNow, std::int64_t msecsOfDayNow);
 
     // When a record with this tick count was sent, in milliseconds from the midnight before the
-    // viewer started (beyond a day after a day).
-    std::int64_t sentAt(std::uint32_t tickCount) const;
+    // viewer started (beyond a day after a day), given the viewer's own tick count when it came.
+    std::int64_t sentAt(std::uint32_t tickCount, std::uint64_t arrivedAt) const;
 
 private:
-    std::uint32_t startTick_;
+    std::uint64_t startTick_;
     std::int64_t startTime_;
 };
 

@@ -33,18 +33,20 @@ int runViewer(int argc, char** argv, const ViewerOptions& options)
     platform::makePrivateFolder(folder);
     platform::SeqPacketListener listener(options.satellite ? trace::satelliteSocketPath(folder)
                                                            : trace::mainSocketPath(folder));
-    const ViewerClock clock(platform::tickCount(), QTime::currentTime().msecsSinceStartOfDay());
+    const ViewerClock clock(platform::tickCount64(), QTime::currentTime().msecsSinceStartOfDay());
     TraceRecordModel model;
     std::unique_ptr<TraceViewerWindow> window;
     TraceServer::RecordHandler handler;
     if (options.print) {
         handler = [&clock](const trace::TraceRecord& record) {
-            std::printf("%s\n", printLine(record, clock.sentAt(record.tickCount)).c_str());
+            std::printf(
+                "%s\n",
+                printLine(record, clock.sentAt(record.tickCount, platform::tickCount64())).c_str());
             std::fflush(stdout);
         };
     } else {
         handler = [&model, &clock](const trace::TraceRecord& record) {
-            model.append(record, clock.sentAt(record.tickCount));
+            model.append(record, clock.sentAt(record.tickCount, platform::tickCount64()));
         };
         window = std::make_unique<TraceViewerWindow>(options.satellite
                                                          ? QStringLiteral("Trace Satellite Window")
