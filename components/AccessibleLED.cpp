@@ -3,15 +3,16 @@
 #include "components/LED.h"
 #include "platform/window/Accessible.h"
 
-#include <QAccessibleWidget>
-
 namespace components {
 
 namespace {
 
-class AccessibleLEDLabel : public QAccessibleWidget {
+class AccessibleLEDLabel : public platform::ClickAction<TLEDLabel> {
 public:
-    explicit AccessibleLEDLabel(TLEDLabel* lamp) : QAccessibleWidget(lamp, QAccessible::CheckBox) {}
+    explicit AccessibleLEDLabel(TLEDLabel* lamp)
+        : ClickAction(toggleAction(), lamp, QAccessible::CheckBox)
+    {
+    }
 
     QString text(QAccessible::Text kind) const override
     {
@@ -26,23 +27,6 @@ public:
         state.checkable = true;
         state.checked = lamp()->Lit();
         return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (widget()->isEnabled())
-            names << toggleAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        // From the event loop, as a mouse click comes, so the click handler runs as it does then.
-        if (action == toggleAction())
-            QMetaObject::invokeMethod(lamp(), &TLED::click, Qt::QueuedConnection);
-        else
-            QAccessibleWidget::doAction(action);
     }
 
 private:

@@ -30,10 +30,11 @@ protected:
     Control* control() const { return static_cast<Control*>(widget()); }
 };
 
-class AccessibleGradientButton : public CaptionedAccessible<GradientButton> {
+class AccessibleGradientButton
+    : public ClickAction<GradientButton, CaptionedAccessible<GradientButton>> {
 public:
     explicit AccessibleGradientButton(GradientButton* button)
-        : CaptionedAccessible(button, QAccessible::PushButton)
+        : ClickAction(pressAction(), button, QAccessible::PushButton)
     {
     }
 
@@ -42,23 +43,6 @@ public:
         QAccessible::State state = QAccessibleWidget::state();
         state.pressed = control()->isDown();
         return state;
-    }
-
-    QStringList actionNames() const override
-    {
-        QStringList names;
-        if (widget()->isEnabled())
-            names << pressAction();
-        return names + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        // From the event loop, as a mouse click comes: the handler may close the window.
-        if (action == pressAction())
-            QMetaObject::invokeMethod(control(), &GradientButton::click, Qt::QueuedConnection);
-        else
-            QAccessibleWidget::doAction(action);
     }
 };
 
