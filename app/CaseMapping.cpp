@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 namespace {
 
 std::string mapped(std::string_view name, char (*map)(char))
@@ -24,3 +26,5 @@ std::string upperCaseName(std::string_view name)
 {
     return mapped(name, platform::asciiUpper);
 }
+
+} // namespace app

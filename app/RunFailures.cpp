@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace app {
+
 std::string renameFailureReason(int error, std::string_view newName)
 {
     switch (error) {
@@ -52,3 +54,5 @@ std::string RunFailures::summary() const
         text += "\nand " + std::to_string(count_ - lines_.size()) + " more";
     return text;
 }
+
+} // namespace app

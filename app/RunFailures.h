@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+namespace app {
+
 // Why a listed file kept its name, in plain words: the errno of its rename and the name it was
 // to get.
 std::string renameFailureReason(int error, std::string_view newName);
@@ -26,3 +28,5 @@ private:
     std::vector<std::string> lines_;
     std::size_t count_ = 0;
 };
+
+} // namespace app

@@ -3,6 +3,8 @@
 #include "app/CaseMapping.h"
 #include "platform/system/Rename.h"
 
+namespace app {
+
 std::string nameAfterRun(std::string_view listedName, bool lowerCase)
 {
     std::string name(listedName);
@@ -11,3 +13,5 @@ std::string nameAfterRun(std::string_view listedName, bool lowerCase)
         name = std::move(*oldName);
     return lowerCase ? lowerCaseName(name) : upperCaseName(name);
 }
+
+} // namespace app

@@ -470,14 +470,14 @@ void TForm1::Button1Click(QObject*)
     const std::vector<std::string>& names = flx->Items();
     const bool lowerCase = lower->isChecked();
     const std::size_t n = names.size();
-    RunFailures failures;
+    app::RunFailures failures;
     prg->setMaxValue(static_cast<int>(n));
     {
         FolderRenamer renamer(browse::enterablePath(folder));
         EventPoller events;
         for (std::size_t i = 0; i < n && !closeAfterRun_; ++i) {
             TraceClient->SendTraceMessage(folder + "/" + names[i]);
-            const std::string newName = nameAfterRun(names[i], lowerCase);
+            const std::string newName = app::nameAfterRun(names[i], lowerCase);
             const RenameResult result = renamer.rename(names[i], newName);
             if (!result.succeeded())
                 failures.add(names[i], newName, result.error);

@@ -239,7 +239,7 @@ TEST_F(Run, GaugeRedrawsOnceForTheMaximumOncePerPercentAndOnceForTheReturn)
     for (int i = 0; i < 1000; ++i)
         addFile("F" + std::to_string(i) + ".TXT");
     open();
-    const PaintRecorder paints(*window->prg);
+    const testsupport::PaintRecorder paints(*window->prg);
     QTest::mouseClick(window->Button1, Qt::LeftButton);
     EXPECT_EQ(paints.count(), 1u + 100u + 1u);
     EXPECT_EQ(window->prg->MaxValue(), 1000);
@@ -403,7 +403,7 @@ TEST_F(RunWithFailingViewer, ViewerKilledMidRunLosesTheLinesAfterItOnly)
             "F" + std::string(3 - std::to_string(i).size(), '0') + std::to_string(i) + ".TXT";
         addFile(name);
         expectedLines.push_back(folder.string() + "/" + name);
-        renamed.push_back(lowerCaseName(name));
+        renamed.push_back(app::lowerCaseName(name));
     }
     open();
     // The viewer prints a line before it answers it, so it dies with the run still going.

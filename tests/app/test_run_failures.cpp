@@ -19,7 +19,7 @@ TEST(RunFailures, TellsTheReasonInPlainWords)
         {EIO, "input/output error"},
     };
     for (const auto& [error, reason] : cases)
-        EXPECT_EQ(renameFailureReason(error, "a.txt"), reason) << error;
+        EXPECT_EQ(app::renameFailureReason(error, "a.txt"), reason) << error;
 }
 
 } // namespace

@@ -100,9 +100,9 @@ private:
     {
         switch (pick(3)) {
         case 0:
-            return lowerCaseName(name);
+            return app::lowerCaseName(name);
         case 1:
-            return upperCaseName(name);
+            return app::upperCaseName(name);
         default: {
             std::string flipped = name;
             for (char& c : flipped) {

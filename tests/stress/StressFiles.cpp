@@ -128,7 +128,7 @@ std::string withoutTemporaryPrefixes(std::string name)
     // By its form alone: a cut name has no check value that fits, a look-alike is unwrapped too.
     const auto prefixed = [](std::string_view n) {
         const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); };
-        return n.size() > 17 && lowerCaseName(n.substr(0, 8)) == "lettrix-" && n[16] == '-' &&
+        return n.size() > 17 && app::lowerCaseName(n.substr(0, 8)) == "lettrix-" && n[16] == '-' &&
                std::all_of(n.begin() + 8, n.begin() + 16, isHex);
     };
     while (prefixed(name))
