@@ -1,6 +1,6 @@
 #include "platform/system/AtomicFile.h"
-#include "support/Folder.h"
-#include "support/TestVolume.h"
+#include "tests/support/Folder.h"
+#include "tests/support/TestVolume.h"
 
 #include <cerrno>
 #include <cstring>
