@@ -3,6 +3,8 @@
 #include "CaseMapping.h"
 #include "platform/system/Rename.h"
 
+namespace conversion {
+
 std::string nameAfterRun(std::string_view listedName, bool lowerCase)
 {
     std::string name(listedName);
@@ -11,3 +13,5 @@ std::string nameAfterRun(std::string_view listedName, bool lowerCase)
         name = std::move(*oldName);
     return lowerCase ? lowerCaseName(name) : upperCaseName(name);
 }
+
+} // namespace conversion
