@@ -1,4 +1,4 @@
-#include "casemain.h"
+#include "app/casemain.h"
 
 #include "browse/FileSys.h"
 #include "browse/FolderPaths.h"

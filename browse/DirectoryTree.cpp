@@ -1,8 +1,8 @@
-#include "DirectoryTree.h"
+#include "browse/DirectoryTree.h"
 
-#include "FileList.h"
-#include "FolderPaths.h"
-#include "SidewaysScroll.h"
+#include "browse/FileList.h"
+#include "browse/FolderPaths.h"
+#include "browse/SidewaysScroll.h"
 #include "platform/controls/FocusFrame.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Directory.h"

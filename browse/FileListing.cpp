@@ -1,4 +1,4 @@
-#include "FileListing.h"
+#include "browse/FileListing.h"
 
 namespace browse {
 

@@ -1,6 +1,6 @@
-#include "RunName.h"
+#include "app/RunName.h"
 
-#include "CaseMapping.h"
+#include "app/CaseMapping.h"
 #include "platform/system/Rename.h"
 
 namespace conversion {

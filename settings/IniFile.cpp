@@ -1,4 +1,4 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 #include "platform/system/AsciiCase.h"
 #include "platform/system/Exception.h"

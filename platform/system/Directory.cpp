@@ -1,4 +1,4 @@
-#include "Directory.h"
+#include "platform/system/Directory.h"
 
 #include <dirent.h>
 #include <fcntl.h>

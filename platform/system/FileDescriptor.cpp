@@ -1,4 +1,4 @@
-#include "FileDescriptor.h"
+#include "platform/system/FileDescriptor.h"
 
 #include <unistd.h>
 

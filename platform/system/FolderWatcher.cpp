@@ -1,4 +1,4 @@
-#include "FolderWatcher.h"
+#include "platform/system/FolderWatcher.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "casemain.h"
+#include "app/casemain.h"
 #include "components/LED.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/GradientButton.h"

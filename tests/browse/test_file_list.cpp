@@ -1,5 +1,5 @@
-#include "Scratch.h"
 #include "browse/FileList.h"
+#include "tests/browse/Scratch.h"
 
 #include <cstdio>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "conversion/CaseMapping.h"
 #include "conversion/ConversionRun.h"
 #include "platform/system/OpenFolder.h"
-#include "support/Folder.h"
+#include "tests/support/Folder.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -1,6 +1,6 @@
-#include "TempFolder.h"
 #include "platform/system/Exception.h"
 #include "settings/IniFile.h"
+#include "tests/settings/TempFolder.h"
 
 #include <QDir>
 

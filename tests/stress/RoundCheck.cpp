@@ -1,8 +1,8 @@
-#include "RoundCheck.h"
+#include "tests/stress/RoundCheck.h"
 
 #include "conversion/CaseMapping.h"
 #include "conversion/RunName.h"
-#include "support/Folder.h"
+#include "tests/support/Folder.h"
 
 #include <climits>
 #include <sstream>
