@@ -1,4 +1,4 @@
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
 
 #include "platform/system/AsciiCase.h"
 

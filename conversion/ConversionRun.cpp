@@ -1,4 +1,4 @@
-#include "ConversionRun.h"
+#include "conversion/ConversionRun.h"
 
 #include "conversion/RunName.h"
 #include "platform/system/Rename.h"

@@ -1,4 +1,4 @@
-#include "app/RunFailures.h"
+#include "conversion/RunFailures.h"
 
 #include <algorithm>
 #include <cerrno>

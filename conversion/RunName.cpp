@@ -1,6 +1,6 @@
-#include "app/RunName.h"
+#include "conversion/RunName.h"
 
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
 #include "platform/system/Rename.h"
 
 namespace conversion {
