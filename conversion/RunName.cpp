@@ -1,9 +1,9 @@
-#include "app/RunName.h"
+#include "conversion/RunName.h"
 
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
 #include "platform/system/Rename.h"
 
-namespace app {
+namespace conversion {
 
 std::string nameAfterRun(std::string_view listedName, bool lowerCase)
 {
@@ -14,4 +14,4 @@ std::string nameAfterRun(std::string_view listedName, bool lowerCase)
     return lowerCase ? lowerCaseName(name) : upperCaseName(name);
 }
 
-} // namespace app
+} // namespace conversion

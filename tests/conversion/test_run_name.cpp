@@ -1,10 +1,12 @@
-#include "app/CaseMapping.h"
-#include "app/RunName.h"
+#include "conversion/CaseMapping.h"
+#include "conversion/RunName.h"
 #include "platform/system/Rename.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace conversion;
 
 struct NameCase {
     std::string listed;
@@ -16,7 +18,7 @@ class RunName : public testing::TestWithParam<NameCase> {};
 
 TEST_P(RunName, GivesTheConvertedNameAndRecoversTemporaryNames)
 {
-    EXPECT_EQ(app::nameAfterRun(GetParam().listed, GetParam().lowerCase), GetParam().expected);
+    EXPECT_EQ(nameAfterRun(GetParam().listed, GetParam().lowerCase), GetParam().expected);
 }
 
 using platform::temporaryNameOf;
@@ -30,11 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{temporaryNameOf("README.TXT"), true, "readme.txt"},
                     NameCase{temporaryNameOf("readme.txt"), false, "README.TXT"},
                     // ... and touched by a later run that did not know the name.
-                    NameCase{app::upperCaseName(temporaryNameOf("README.TXT")), true, "readme.txt"},
+                    NameCase{upperCaseName(temporaryNameOf("README.TXT")), true, "readme.txt"},
                     NameCase{temporaryNameOf(temporaryNameOf("Notes")), true, "notes"},
                     // Possibly cut to the length limit: the end of the old name may be missing.
                     NameCase{temporaryNameOf(std::string(250, 'N')), true,
-                             app::lowerCaseName(temporaryNameOf(std::string(250, 'N')))},
+                             lowerCaseName(temporaryNameOf(std::string(250, 'N')))},
                     // A user's own names of that form only change case.
                     NameCase{"lettrix-20240101-Notes.TXT", true, "lettrix-20240101-notes.txt"},
                     NameCase{"LETTRIX-DEADBEEF-Plan.doc", true, "lettrix-deadbeef-plan.doc"},

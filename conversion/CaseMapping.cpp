@@ -1,11 +1,10 @@
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
 
 #include "platform/system/AsciiCase.h"
 
 #include <algorithm>
 
-namespace app {
-
+namespace conversion {
 namespace {
 
 std::string mapped(std::string_view name, char (*map)(char))
@@ -27,4 +26,4 @@ std::string upperCaseName(std::string_view name)
     return mapped(name, platform::asciiUpper);
 }
 
-} // namespace app
+} // namespace conversion

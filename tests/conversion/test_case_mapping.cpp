@@ -1,8 +1,10 @@
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace conversion;
 
 struct Mapping {
     std::string name;
@@ -27,8 +29,8 @@ const Mapping mappings[] = {
 TEST(CaseMapping, TouchesOnlyTheTwentySixAsciiLetters)
 {
     for (const Mapping& m : mappings) {
-        EXPECT_EQ(app::lowerCaseName(m.name), m.lower) << m.name;
-        EXPECT_EQ(app::upperCaseName(m.name), m.upper) << m.name;
+        EXPECT_EQ(lowerCaseName(m.name), m.lower) << m.name;
+        EXPECT_EQ(upperCaseName(m.name), m.upper) << m.name;
     }
 }
 
@@ -38,8 +40,8 @@ TEST(CaseMapping, EveryByteValueMapsAsTheTableSays)
         const std::string byte(1, static_cast<char>(b));
         const int lower = b >= 0x41 && b <= 0x5A ? b + 0x20 : b;
         const int upper = b >= 0x61 && b <= 0x7A ? b - 0x20 : b;
-        EXPECT_EQ(app::lowerCaseName(byte), std::string(1, static_cast<char>(lower))) << b;
-        EXPECT_EQ(app::upperCaseName(byte), std::string(1, static_cast<char>(upper))) << b;
+        EXPECT_EQ(lowerCaseName(byte), std::string(1, static_cast<char>(lower))) << b;
+        EXPECT_EQ(upperCaseName(byte), std::string(1, static_cast<char>(upper))) << b;
     }
 }
 

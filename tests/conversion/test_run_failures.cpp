@@ -1,9 +1,11 @@
-#include "app/RunFailures.h"
+#include "conversion/RunFailures.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace conversion;
 
 TEST(RunFailures, TellsTheReasonInPlainWords)
 {
@@ -19,7 +21,7 @@ TEST(RunFailures, TellsTheReasonInPlainWords)
         {EIO, "input/output error"},
     };
     for (const auto& [error, reason] : cases)
-        EXPECT_EQ(app::renameFailureReason(error, "a.txt"), reason) << error;
+        EXPECT_EQ(renameFailureReason(error, "a.txt"), reason) << error;
 }
 
 } // namespace

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace conversion {
 
 // The names a conversion run gives: only the 26 ASCII letters change, byte by byte, so every
 // other byte (digits, punctuation, UTF-8 sequences of other letters) keeps its form and the
@@ -11,4 +11,4 @@ namespace app {
 std::string lowerCaseName(std::string_view name);
 std::string upperCaseName(std::string_view name);
 
-} // namespace app
+} // namespace conversion

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace app {
+namespace conversion {
 
 // The name a conversion run gives a listed file: the name with its letter case changed as
 // chosen. A file that an interrupted run left under the temporary name of a two-step rename
@@ -14,4 +14,4 @@ namespace app {
 // converted like any name: the cut name would look right and hide the loss of its end for good.
 std::string nameAfterRun(std::string_view listedName, bool lowerCase);
 
-} // namespace app
+} // namespace conversion
