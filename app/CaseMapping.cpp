@@ -1,4 +1,4 @@
-#include "CaseMapping.h"
+#include "app/CaseMapping.h"
 
 #include "platform/system/AsciiCase.h"
 

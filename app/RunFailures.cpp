@@ -1,4 +1,4 @@
-#include "RunFailures.h"
+#include "app/RunFailures.h"
 
 #include <cerrno>
 #include <cstring>

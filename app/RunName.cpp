@@ -1,6 +1,6 @@
-#include "RunName.h"
+#include "app/RunName.h"
 
-#include "CaseMapping.h"
+#include "app/CaseMapping.h"
 #include "platform/system/Rename.h"
 
 std::string nameAfterRun(std::string_view listedName, bool lowerCase)

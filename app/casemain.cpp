@@ -1,7 +1,7 @@
-#include "casemain.h"
+#include "app/casemain.h"
 
-#include "RunFailures.h"
-#include "RunName.h"
+#include "app/RunFailures.h"
+#include "app/RunName.h"
 #include "browse/FileSys.h"
 #include "browse/FolderPaths.h"
 #include "browse/NameOrder.h"

@@ -4,7 +4,7 @@
 //
 //   list_bench [folder]     (without a folder, one of 100,000 files is made in /tmp)
 
-#include "ProcessMemory.h"
+#include "bench/ProcessMemory.h"
 #include "browse/FileList.h"
 
 #include <QApplication>

@@ -13,12 +13,12 @@
 // machine without the viewer. With --viewer only the program runs, against the viewer that the
 // environment points to, and the records per second are reported.
 
-#include "BenchFolder.h"
-#include "ProcessMemory.h"
+#include "app/casemain.h"
+#include "bench/BenchFolder.h"
+#include "bench/ProcessMemory.h"
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
 #include "browse/FileListing.h"
-#include "casemain.h"
 #include "platform/system/Executable.h"
 #include "platform/window/Application.h"
 #include "settings/SettingsFileName.h"

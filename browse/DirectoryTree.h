@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FolderModel.h"
+#include "browse/FolderModel.h"
 #include "platform/system/CurrentFolder.h"
 
 #include <QPen>

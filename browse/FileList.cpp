@@ -1,7 +1,7 @@
-#include "FileList.h"
+#include "browse/FileList.h"
 
-#include "FileListing.h"
-#include "FolderPaths.h"
+#include "browse/FileListing.h"
+#include "browse/FolderPaths.h"
 #include "platform/controls/FocusFrame.h"
 #include "platform/system/FolderWatcher.h"
 

@@ -1,4 +1,4 @@
-#include "FileListing.h"
+#include "browse/FileListing.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "NameOrder.h"
+#include "browse/NameOrder.h"
 #include "platform/system/Directory.h"
 
 #include <string>

@@ -1,7 +1,7 @@
-#include "FolderModel.h"
+#include "browse/FolderModel.h"
 
-#include "FileListing.h"
-#include "FolderPaths.h"
+#include "browse/FileListing.h"
+#include "browse/FolderPaths.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -1,11 +1,11 @@
-#include "Placement.h"
+#include "settings/Placement.h"
 
-#include "IniFile.h"
-#include "SettingsKeys.h"
 #include "platform/system/AsciiCase.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <QEvent>
 #include <QMetaObject>

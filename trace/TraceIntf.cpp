@@ -1,13 +1,13 @@
-#include "TraceIntf.h"
+#include "trace/TraceIntf.h"
 
-#include "CommandWords.h"
-#include "TraceRecord.h"
-#include "ViewerConfig.h"
-#include "ViewerLink.h"
 #include "platform/system/Executable.h"
 #include "platform/system/Spawn.h"
 #include "platform/system/TickCount.h"
 #include "platform/system/UnixSocket.h"
+#include "trace/CommandWords.h"
+#include "trace/TraceRecord.h"
+#include "trace/ViewerConfig.h"
+#include "trace/ViewerLink.h"
 
 #include <chrono>
 #include <thread>

@@ -1,6 +1,6 @@
-#include "Directory.h"
+#include "platform/system/Directory.h"
 
-#include "OpenFolder.h"
+#include "platform/system/OpenFolder.h"
 
 #include <cerrno>
 #include <dirent.h>

@@ -1,6 +1,6 @@
-#include "FolderWatcher.h"
+#include "platform/system/FolderWatcher.h"
 
-#include "OpenFolder.h"
+#include "platform/system/OpenFolder.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "MountWatcher.h"
+#include "platform/system/MountWatcher.h"
 
 #include <QSocketNotifier>
 

@@ -1,4 +1,4 @@
-#include "OpenFolder.h"
+#include "platform/system/OpenFolder.h"
 
 #include <cerrno>
 #include <climits>

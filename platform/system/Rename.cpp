@@ -1,4 +1,4 @@
-#include "Rename.h"
+#include "platform/system/Rename.h"
 
 #include "platform/system/AsciiCase.h"
 #include "platform/system/RenameTestSeams.h"

@@ -1,4 +1,4 @@
-#include "ErrorBox.h"
+#include "platform/window/ErrorBox.h"
 
 #include "platform/system/Exception.h"
 #include "platform/window/Application.h"

@@ -1,4 +1,4 @@
-#include "Form.h"
+#include "platform/window/Form.h"
 
 #include "platform/window/Accessible.h"
 #include "platform/window/Component.h"

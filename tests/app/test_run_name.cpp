@@ -1,5 +1,5 @@
-#include "CaseMapping.h"
-#include "RunName.h"
+#include "app/CaseMapping.h"
+#include "app/RunName.h"
 #include "platform/system/Rename.h"
 
 #include <gtest/gtest.h>

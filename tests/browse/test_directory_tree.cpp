@@ -1,5 +1,5 @@
-#include "Scratch.h"
 #include "browse/FileSys.h"
+#include "tests/browse/Scratch.h"
 
 #include <QtCore/qtestsupport_core.h>
 

@@ -1,6 +1,6 @@
-#include "Scratch.h"
 #include "browse/FileList.h"
-#include "support/DeepFolder.h"
+#include "tests/browse/Scratch.h"
+#include "tests/support/DeepFolder.h"
 
 #include <QScrollBar>
 #include <QtCore/qtestsupport_core.h>

@@ -1,7 +1,7 @@
-#include "Meddler.h"
+#include "tests/stress/Meddler.h"
 
-#include "StressFiles.h"
 #include "app/CaseMapping.h"
+#include "tests/stress/StressFiles.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,8 +1,8 @@
-#include "RoundCheck.h"
+#include "tests/stress/RoundCheck.h"
 
 #include "app/CaseMapping.h"
 #include "app/RunName.h"
-#include "support/Folder.h"
+#include "tests/support/Folder.h"
 
 #include <climits>
 #include <sstream>

@@ -1,8 +1,8 @@
-#include "StressFiles.h"
+#include "tests/stress/StressFiles.h"
 
 #include "app/CaseMapping.h"
 #include "platform/system/Rename.h"
-#include "support/Folder.h"
+#include "tests/support/Folder.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,10 +1,10 @@
-#include "HelperProcess.h"
-#include "StressFiles.h"
-#include "StressProgram.h"
 #include "app/CaseMapping.h"
 #include "app/RunName.h"
-#include "support/ExfatVolume.h"
-#include "support/Folder.h"
+#include "tests/stress/HelperProcess.h"
+#include "tests/stress/StressFiles.h"
+#include "tests/stress/StressProgram.h"
+#include "tests/support/ExfatVolume.h"
+#include "tests/support/Folder.h"
 
 #include <chrono>
 #include <climits>

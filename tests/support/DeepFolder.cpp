@@ -1,4 +1,4 @@
-#include "DeepFolder.h"
+#include "tests/support/DeepFolder.h"
 
 #include <fcntl.h>
 #include <stdexcept>

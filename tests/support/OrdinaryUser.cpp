@@ -1,4 +1,4 @@
-#include "OrdinaryUser.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <grp.h>
 #include <sys/wait.h>

@@ -1,5 +1,5 @@
-#include "TraceTestSupport.h"
-#include "support/Command.h"
+#include "tests/support/Command.h"
+#include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceRecord.h"
 #include "trace/viewer/TraceServer.h"
 #include "trace/viewer/ViewerOptions.h"

@@ -1,6 +1,6 @@
-#include "RecordText.h"
+#include "trace/viewer/RecordText.h"
 
-#include "ViewerClock.h"
+#include "trace/viewer/ViewerClock.h"
 
 #include <cstdio>
 

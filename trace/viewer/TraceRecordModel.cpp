@@ -1,8 +1,8 @@
-#include "TraceRecordModel.h"
+#include "trace/viewer/TraceRecordModel.h"
 
-#include "RecordText.h"
-#include "ViewerClock.h"
 #include "trace/TraceRecord.h"
+#include "trace/viewer/RecordText.h"
+#include "trace/viewer/ViewerClock.h"
 
 TraceRecordModel::TraceRecordModel(QObject* parent) : QAbstractTableModel(parent)
 {

@@ -1,4 +1,4 @@
-#include "TraceServer.h"
+#include "trace/viewer/TraceServer.h"
 
 #include <QSocketNotifier>
 #include <QTimer>

@@ -1,6 +1,6 @@
-#include "TraceViewerWindow.h"
+#include "trace/viewer/TraceViewerWindow.h"
 
-#include "TraceRecordModel.h"
+#include "trace/viewer/TraceRecordModel.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

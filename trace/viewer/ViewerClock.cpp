@@ -1,4 +1,4 @@
-#include "ViewerClock.h"
+#include "trace/viewer/ViewerClock.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "ViewerOptions.h"
+#include "trace/viewer/ViewerOptions.h"
 
 const char* const kViewerUsage =
     "Usage: trace-viewer [--satellite] [--print]\n"

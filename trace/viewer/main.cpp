@@ -1,14 +1,14 @@
-#include "RecordText.h"
-#include "TraceRecordModel.h"
-#include "TraceServer.h"
-#include "TraceViewerWindow.h"
-#include "ViewerClock.h"
-#include "ViewerOptions.h"
 #include "platform/system/Exception.h"
 #include "platform/system/QuitOnSignals.h"
 #include "platform/system/TickCount.h"
 #include "platform/system/UnixSocket.h"
 #include "trace/ViewerLink.h"
+#include "trace/viewer/RecordText.h"
+#include "trace/viewer/TraceRecordModel.h"
+#include "trace/viewer/TraceServer.h"
+#include "trace/viewer/TraceViewerWindow.h"
+#include "trace/viewer/ViewerClock.h"
+#include "trace/viewer/ViewerOptions.h"
 
 #include <QApplication>
 #include <QCoreApplication>

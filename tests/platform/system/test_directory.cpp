@@ -1,8 +1,8 @@
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Directory.h"
 #include "platform/system/OpenFolder.h"
-#include "support/DeepFolder.h"
-#include "support/OrdinaryUser.h"
+#include "tests/support/DeepFolder.h"
+#include "tests/support/OrdinaryUser.h"
 
 #include <algorithm>
 #include <cerrno>
