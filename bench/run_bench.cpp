@@ -1,5 +1,6 @@
-// The conversion run over a large folder, through the code the "Lettrix!" button calls, side by
-// side with a plain renameat2 loop (the floor) and with other tools that lower-case file names.
+// The conversion run over a large folder, through the "Lettrix!" button's click and through the
+// run's engine alone, side by side with a plain renameat2 loop (the floor) and with other tools
+// that lower-case file names.
 // Every contender starts from a freshly made folder of the same names; making it is timed apart.
 //
 //   run_bench [--files N] [--rounds R] [--viewer] [--exfat ROOT --exfat-files N] ROOT...
@@ -19,13 +20,16 @@
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
 #include "browse/FileListing.h"
+#include "conversion/ConversionRun.h"
 #include "platform/system/Executable.h"
+#include "platform/system/OpenFolder.h"
 #include "platform/window/Application.h"
 #include "settings/SettingsFileName.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <algorithm>
 #include <chrono>
@@ -213,6 +217,22 @@ double runTwoStepFloor(const std::string& folder)
     return secondsSince(start);
 }
 
+// The run without the window: the engine over the names the list would hold, with the trace
+// line per file that the click sends too.
+double runEngine(const std::string& folder)
+{
+    const std::vector<std::string> names = browse::readListedFiles(folder, browse::NameOrder());
+    const auto start = Clock::now();
+    const auto opened = platform::openFolder(folder);
+    conversion::ConversionRun run(opened, names, true);
+    conversion::RunHooks hooks;
+    hooks.beforeFile = [&](const std::string& name) {
+        TraceClient->SendTraceMessage(folder + "/" + name);
+    };
+    run.run(hooks);
+    return secondsSince(start);
+}
+
 void settle()
 {
     QCoreApplication::sendPostedEvents();
@@ -254,7 +274,7 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
         throw std::runtime_error("the window does not show " + folder);
 
     start = Clock::now();
-    form.Button1Click(nullptr);
+    form.Button1->click();
     figures.click = secondsSince(start);
     figures.peakMb = static_cast<double>(statusKilobytes("VmHWM") - idleKb) / 1024;
 
@@ -325,7 +345,10 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         contenders.push_back({"floor-shown", "list order, folder watched by the tree",
                               [&](const std::string& f) { return runFloorShown(form, f, root); }});
     }
-    contenders.push_back({"program", "Lettrix! (Button1Click)", [&](const std::string& f) {
+    if (!options.viewer)
+        contenders.push_back({"engine", "the run alone (ConversionRun)",
+                              [](const std::string& f) { return runEngine(f); }});
+    contenders.push_back({"program", "Lettrix! (the button's click)", [&](const std::string& f) {
                               program.push_back(runProgram(form, f, root, files));
                               return program.back().click;
                           }});

@@ -339,7 +339,7 @@ TEST_F(FormStorage, EntriesResolveByNameWithoutRegardToCaseAndKeysUseTheDeclared
         << fileText();
 }
 
-TEST_F(FormStorage, TakenOverHandlersRunInTheirOrder)
+TEST_F(FormStorage, RestoresBeforeTheShowHandlerAndSavesAroundTheCloseAndDestroyHandlers)
 {
     TempFolder::writeFile(file, exampleFile);
     std::vector<std::string> trace;
