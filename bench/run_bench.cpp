@@ -221,7 +221,8 @@ double runTwoStepFloor(const std::string& folder)
 // line per file that the click sends too.
 double runEngine(const std::string& folder)
 {
-    const std::vector<std::string> names = browse::readListedFiles(folder, browse::NameOrder());
+    const std::vector<std::string> names =
+        browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto start = Clock::now();
     const auto opened = platform::openFolder(folder);
     conversion::ConversionRun run(opened, names, true);
