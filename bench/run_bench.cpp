@@ -197,14 +197,15 @@ double runRenameLoop(const std::string& folder, const std::vector<std::string>& 
 // the clock starts, as the list has them before the click.
 double runFloor(const std::string& folder)
 {
-    return runRenameLoop(folder, browse::readListedFiles(folder, browse::NameOrder()));
+    return runRenameLoop(folder, browse::readListedFiles(folder, browse::NameOrder()).value());
 }
 
 // The floor where case is ignored: each name to a temporary name, then to its new one, with
 // plain renames and nothing looked at, in the list's order.
 double runTwoStepFloor(const std::string& folder)
 {
-    const std::vector<std::string> names = browse::readListedFiles(folder, browse::NameOrder());
+    const std::vector<std::string> names =
+        browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto start = Clock::now();
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
@@ -220,7 +221,8 @@ double runTwoStepFloor(const std::string& folder)
 // line per file that the click sends too.
 double runEngine(const std::string& folder)
 {
-    const std::vector<std::string> names = browse::readListedFiles(folder, browse::NameOrder());
+    const std::vector<std::string> names =
+        browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto start = Clock::now();
     const auto opened = platform::openFolder(folder);
     conversion::ConversionRun run(opened, names, true);
