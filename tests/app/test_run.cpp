@@ -85,7 +85,7 @@ protected:
 
     void open()
     {
-        trace = new TraceClientScope;
+        trace = new TraceClientScope(traceLimit);
         window = new TForm1;
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -98,6 +98,7 @@ protected:
     fs::path root, folder;
     std::string settingsFile;
     QStringList errors;
+    std::chrono::milliseconds traceLimit = trace::kViewerTimeout;
     TraceClientScope* trace = nullptr;
     TForm1* window = nullptr;
 };
@@ -274,9 +275,9 @@ protected:
     void SetUp() override
     {
         Run::SetUp();
+        traceLimit = kLimit;
         ASSERT_TRUE(sigpipeEndsTheProcess());
     }
-    const ShortViewerTimeout shortLimit{kLimit};
     std::string mainSocket() const { return (root / "runtime/trace-viewer/main.sock").string(); }
 };
 

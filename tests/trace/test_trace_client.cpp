@@ -219,7 +219,6 @@ protected:
         TraceClientTest::SetUp();
         ASSERT_TRUE(sigpipeEndsTheProcess());
     }
-    const ShortViewerTimeout shortLimit{kLimit};
     template <typename Action> static std::chrono::milliseconds timed(Action action)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -242,7 +241,7 @@ TEST_P(HungViewerTest, EachLineCostsAtMostTheLimitAndTheClientGoesOn)
 {
     FakeViewer fake(mainSocket(), GetParam().behaviour);
     ASSERT_TRUE(fake.listening());
-    TTraceViewerClient client;
+    TTraceViewerClient client(kLimit);
     for (int line = 0; line < 2; ++line) {
         const auto took = timed([&] { EXPECT_NO_THROW(client.SendTraceMessage("/tmp/A.TXT")); });
         if (GetParam().waitsTheLimit) {
@@ -266,7 +265,7 @@ TEST_F(ShortLimitTest, ViewerThatNeverComesUpCostsTheLineAfterTheLimit)
 {
     const std::string pidFile = path("viewer.pid");
     setExePath("/bin/sh -c 'echo $$ >\"$0\"; exec sleep 30' \"" + pidFile + "\"");
-    TTraceViewerClient client;
+    TTraceViewerClient client(kLimit);
     const auto took = timed([&] { EXPECT_NO_THROW(client.SendTraceMessage("dropped")); });
     EXPECT_GE(took, kLimit);
     EXPECT_LT(took, kLimit + std::chrono::seconds(2));
