@@ -1,19 +1,18 @@
-#include "casemain.h"
+#include "app/casemain.h"
 
-#include "RunFailures.h"
-#include "RunName.h"
 #include "browse/FileSys.h"
 #include "browse/FolderPaths.h"
 #include "browse/NameOrder.h"
 #include "components/LED.h"
 #include "components/TitleBar.h"
+#include "conversion/ConversionRun.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/Gauge.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Executable.h"
-#include "platform/system/Rename.h"
+#include "platform/system/OpenFolder.h"
 #include "platform/window/Colors.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/EventPoller.h"
@@ -32,6 +31,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 using namespace platform;
@@ -462,33 +462,46 @@ void TForm1::Button1Click(QObject*)
     // press the button without input events, so a run can be asked for during one.
     if (!dlx->FolderPath() || running_)
         return;
-    const RunScope run(*this);
-    // The tree, the list and the case choice take no input and keep still until the run ends,
-    // so what they hold is read once; each file's trace line and rename still agree with the
-    // window.
-    const std::string folder = *dlx->FolderPath();
-    const std::vector<std::string>& names = flx->Items();
-    const bool lowerCase = lower->isChecked();
-    const std::size_t n = names.size();
-    RunFailures failures;
-    prg->setMaxValue(static_cast<int>(n));
+    conversion::RunFailures failures;
+    std::optional<QString> error;
+    bool closing = false;
     {
-        FolderRenamer renamer(browse::enterablePath(folder));
+        const RunScope scope(*this);
+        // The tree, the list and the case choice take no input and keep still until the run
+        // ends, so what they hold is read once; each file's trace line and rename still agree
+        // with the window.
+        const std::string folder = *dlx->FolderPath();
+        const std::vector<std::string>& names = flx->Items();
+        prg->setMaxValue(static_cast<int>(names.size()));
+        const auto opened = openFolder(browse::enterablePath(folder));
+        conversion::ConversionRun run(opened, names, lower->isChecked());
         EventPoller events;
-        for (std::size_t i = 0; i < n && !closeAfterRun_; ++i) {
-            TraceClient->SendTraceMessage(folder + "/" + names[i]);
-            const std::string newName = nameAfterRun(names[i], lowerCase);
-            const RenameResult result = renamer.rename(names[i], newName);
-            if (!result.succeeded())
-                failures.add(names[i], newName, result.error);
-            prg->setProgress(static_cast<int>(i + 1));
+        conversion::RunHooks hooks;
+        hooks.beforeFile = [&](const std::string& name) {
+            TraceClient->SendTraceMessage(folder + "/" + name);
+        };
+        hooks.afterFile = [&](std::size_t done) {
+            prg->setProgress(static_cast<int>(done));
             events.poll();
+        };
+        hooks.shouldStop = [this] { return closeAfterRun_; };
+        try {
+            run.run(hooks);
+        } catch (const Exception& stopped) {
+            // The trace viewer could not be started: the run ends, and its box also names the
+            // files that kept their names before.
+            error = stopped.message();
         }
+        failures = run.failures();
+        flx->repaint();
+        flx->ReloadFiles();
+        prg->setProgress(0);
+        closing = closeAfterRun_;
     }
-    flx->repaint();
-    flx->ReloadFiles();
-    prg->setProgress(0);
+    const QString details = failures.empty() ? QString() : browse::displayName(failures.details());
+    if (error)
+        showErrorBox(*error, details);
     // A close asked for during the run is not held up by a box that waits for an answer.
-    if (!failures.empty() && !closeAfterRun_)
-        showErrorBox(browse::displayName(failures.summary()));
+    else if (!failures.empty() && !closing)
+        showErrorBox(browse::displayName(failures.summary()), details);
 }

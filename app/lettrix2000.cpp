@@ -1,4 +1,4 @@
-#include "casemain.h"
+#include "app/casemain.h"
 #include "platform/window/Application.h"
 #include "resources/Resources.h"
 #include "trace/TraceIntf.h"

@@ -1,4 +1,4 @@
-#include "BenchFolder.h"
+#include "bench/BenchFolder.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -12,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_set>
+
+namespace bench {
 
 namespace {
 
@@ -110,3 +112,5 @@ void removeFolder(const std::string& folder)
     if (rmdir(folder.c_str()) != 0)
         fail("cannot remove " + folder);
 }
+
+} // namespace bench

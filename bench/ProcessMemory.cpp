@@ -1,7 +1,9 @@
-#include "ProcessMemory.h"
+#include "bench/ProcessMemory.h"
 
 #include <cstdlib>
 #include <fstream>
+
+namespace bench {
 
 long statusKilobytes(const std::string& key)
 {
@@ -17,3 +19,5 @@ void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+} // namespace bench

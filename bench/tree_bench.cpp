@@ -9,8 +9,8 @@
 // show runs from before the process is started to the first moment the event loop is idle with
 // the window shown and painted.
 
+#include "app/casemain.h"
 #include "browse/DirectoryTree.h"
-#include "casemain.h"
 #include "platform/system/Executable.h"
 #include "platform/window/Application.h"
 #include "settings/SettingsFileName.h"

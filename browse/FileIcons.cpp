@@ -1,6 +1,6 @@
-#include "FileIcons.h"
+#include "browse/FileIcons.h"
 
-#include "NameOrder.h"
+#include "browse/NameOrder.h"
 
 #include <QApplication>
 #include <QStyle>

@@ -1,5 +1,5 @@
 #pragma once
 
 // The folder tree and the file list that follows it.
-#include "DirectoryTree.h"
-#include "FileList.h"
+#include "browse/DirectoryTree.h"
+#include "browse/FileList.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileIcons.h"
-#include "NameOrder.h"
+#include "browse/FileIcons.h"
+#include "browse/NameOrder.h"
 #include "platform/system/Volumes.h"
 
 #include <QAbstractItemModel>

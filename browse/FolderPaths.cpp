@@ -1,6 +1,6 @@
-#include "FolderPaths.h"
+#include "browse/FolderPaths.h"
 
-#include "NameOrder.h"
+#include "browse/NameOrder.h"
 #include "platform/system/SplitText.h"
 
 namespace browse {

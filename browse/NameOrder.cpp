@@ -1,4 +1,4 @@
-#include "NameOrder.h"
+#include "browse/NameOrder.h"
 
 #include "platform/system/AsciiCase.h"
 

@@ -1,4 +1,4 @@
-#include "SidewaysScroll.h"
+#include "browse/SidewaysScroll.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "AccessibleLED.h"
+#include "components/AccessibleLED.h"
 
 #include "components/LED.h"
 #include "platform/window/Accessible.h"

@@ -1,4 +1,4 @@
-#include "LED.h"
+#include "components/LED.h"
 
 #include "components/AccessibleLED.h"
 #include "platform/controls/FocusFrame.h"

@@ -1,4 +1,4 @@
-#include "TitleBar.h"
+#include "components/TitleBar.h"
 
 #include "platform/system/Exception.h"
 #include "platform/window/Form.h"

@@ -1,6 +1,7 @@
-#include "IniFile.h"
+#include "settings/IniFile.h"
 
 #include "platform/system/AsciiCase.h"
+#include "platform/system/AtomicFile.h"
 #include "platform/system/Exception.h"
 
 #include <QFile>
@@ -8,11 +9,6 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <fcntl.h>
-#include <filesystem>
-#include <random>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -105,142 +101,10 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
     return where;
 }
 
-enum class ReadResult { ok, missing, failed };
-
-ReadResult readWholeFile(const std::string& path, std::string& out)
-{
-    out.clear();
-    // Non-blocking, so that a FIFO in the file's place cannot hang the program.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? ReadResult::missing : ReadResult::failed;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return ReadResult::failed;
-    }
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            out.append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ::close(fd);
-            return ReadResult::failed;
-        }
-    }
-    ::close(fd);
-    return ReadResult::ok;
-}
-
 [[noreturn]] void failWrite(const std::string& path)
 {
     throw platform::Exception(QStringLiteral("Unable to write to %1")
                                   .arg(QFile::decodeName(QByteArray::fromStdString(path))));
-}
-
-bool writeAll(int fd, std::string_view data)
-{
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-mode_t newFileMode()
-{
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-// A symbolic link stays a link: the file it points to is the one replaced.
-std::string replacedFile(const std::string& path)
-{
-    std::error_code error;
-    if (!std::filesystem::is_symlink(path, error))
-        return path;
-    const std::filesystem::path target = std::filesystem::weakly_canonical(path, error);
-    return error ? path : target.string();
-}
-
-bool writeAndFlush(int fd, std::string_view content, mode_t mode)
-{
-    return ::fchmod(fd, mode) == 0 && writeAll(fd, content) && ::fsync(fd) == 0;
-}
-
-// The content in a file of the folder that gets its temporary name only once it is complete:
-// an unnamed file (O_TMPFILE) linked to a fresh name after the flush, so that a process killed
-// while writing leaves nothing behind. False where the file system has no unnamed files, /proc
-// is missing or the write fails.
-bool writeUnnamedThenLink(const std::filesystem::path& folder, const std::string& pattern,
-                          std::string& temp, std::string_view content, mode_t mode)
-{
-    const int fd = ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    bool linked = false;
-    if (writeAndFlush(fd, content, mode)) {
-        const std::string self = "/proc/self/fd/" + std::to_string(fd);
-        std::random_device random;
-        for (int attempt = 0; attempt < 16 && !linked; ++attempt) {
-            temp = pattern.substr(0, pattern.size() - 6) + std::to_string(random() % 1000000);
-            linked =
-                ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
-            if (!linked && errno != EEXIST)
-                break;
-        }
-    }
-    return ::close(fd) == 0 && linked;
-}
-
-// The content in a named temporary file of the folder, left behind if the process dies.
-bool writeNamed(std::string& temp, std::string_view content, mode_t mode)
-{
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool written = writeAndFlush(fd, content, mode);
-    if (::close(fd) == 0 && written)
-        return true;
-    ::unlink(temp.c_str());
-    return false;
-}
-
-// Temporary file in the same folder, flushed to disk, then renamed over the old one: a crash
-// or a full disk leaves either the old file or the new one, never half of one.
-void replaceFile(const std::string& path, const std::string& target, std::string_view content,
-                 std::optional<mode_t> mode)
-{
-    const std::filesystem::path targetPath(target);
-    const std::filesystem::path folder =
-        targetPath.has_parent_path() ? targetPath.parent_path() : std::filesystem::path(".");
-    const std::string pattern =
-        (folder / ("." + targetPath.filename().string() + ".XXXXXX")).string();
-    std::string temp = pattern;
-    const mode_t fileMode = mode.value_or(newFileMode());
-    if (!writeUnnamedThenLink(folder, pattern, temp, content, fileMode)) {
-        temp = pattern;
-        if (!writeNamed(temp, content, fileMode))
-            failWrite(path);
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        failWrite(path);
-    }
-    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd >= 0) {
-        ::fsync(folderFd);
-        ::close(folderFd);
-    }
 }
 
 bool storableOnOneLine(std::string_view text)
@@ -299,9 +163,11 @@ std::optional<int> parseProfileInt(std::string_view text)
 
 ProfileFile::ProfileFile(std::string path) : path_(std::move(path))
 {
-    unreadable_ = readWholeFile(path_, text_) == ReadResult::failed;
-    if (unreadable_)
-        text_.clear();
+    platform::SysResult<std::string> read = platform::readWholeFile(path_);
+    if (read)
+        text_ = std::move(read.value());
+    unreadable_ = !read && read.error() != ENOENT;
+    loadedText_ = text_;
 }
 
 std::string ProfileFile::readString(std::string_view section, std::string_view key,
@@ -361,22 +227,16 @@ void ProfileFile::writeString(std::string_view section, std::string_view key,
         content += crlf;
     }
     text_ = std::move(content);
-    changed_ = true;
 }
 
 void ProfileFile::commit()
 {
-    if (!changed_)
+    // The same text again would cost a flushed replacement and change nothing.
+    if (text_ == loadedText_)
         return;
-    const std::string target = replacedFile(path_);
-    struct stat info {};
-    const bool exists = ::stat(target.c_str(), &info) == 0;
-    // A rename would replace a read-only file too; it stays as it is.
-    if (unreadable_ || (exists && ::access(target.c_str(), W_OK) != 0))
+    if (unreadable_ || !platform::replaceFileAtomically(path_, text_))
         failWrite(path_);
-    replaceFile(path_, target, text_,
-                exists ? std::optional<mode_t>(info.st_mode & 07777) : std::nullopt);
-    changed_ = false;
+    loadedText_ = text_;
 }
 
 std::string readProfileString(const std::string& path, std::string_view section,

@@ -38,17 +38,18 @@ public:
     // <path>" for a section, key or value that cannot be stored on one line.
     void writeString(std::string_view section, std::string_view key, std::string_view value);
 
-    // Replaces the file with the text as written, creating it when missing; nothing when
-    // nothing was written since the load or the last commit. Throws platform::Exception
-    // "Unable to write to <path>" when the file cannot be written, and for a file that exists
-    // but could not be loaded, which must not be replaced by the keys written alone.
+    // Replaces the file with the text as written, creating it when missing; nothing when the
+    // text is the one loaded or last committed, whatever was written since. Throws
+    // platform::Exception "Unable to write to <path>" when the file cannot be written, and for
+    // a file that exists but could not be loaded, which must not be replaced by the keys
+    // written alone.
     void commit();
 
 private:
     std::string path_;
     std::string text_;
+    std::string loadedText_; // what the file holds: as loaded, or as last committed
     bool unreadable_ = false;
-    bool changed_ = false;
 };
 
 // One read from a freshly loaded file.

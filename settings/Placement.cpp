@@ -1,11 +1,11 @@
-#include "Placement.h"
+#include "settings/Placement.h"
 
-#include "IniFile.h"
-#include "SettingsKeys.h"
 #include "platform/system/AsciiCase.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
+#include "settings/IniFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <QEvent>
 #include <QMetaObject>
@@ -39,16 +39,6 @@ bool usablePlacement(const QRect& outer, const platform::FrameMargins& frame, co
 
 TFormStorage::TFormStorage(platform::Form* owner) : platform::Component(owner), form_(owner) {}
 
-TFormStorage::~TFormStorage()
-{
-    // Deleted before its form: the form gets its own handlers back.
-    if (tookOver_ && !formGone_) {
-        form_->OnShow = rememberedShow_;
-        form_->OnCloseQuery = rememberedCloseQuery_;
-        form_->OnDestroy = rememberedDestroy_;
-    }
-}
-
 void TFormStorage::setPreventResize(bool prevent)
 {
     preventResize_ = prevent;
@@ -61,15 +51,9 @@ void TFormStorage::loaded()
 {
     if (designing())
         return;
-    rememberedShow_ = form_->OnShow;
-    rememberedCloseQuery_ = form_->OnCloseQuery;
-    rememberedDestroy_ = form_->OnDestroy;
-    form_->OnShow = [this](QObject* sender) { formShow(sender); };
-    form_->OnCloseQuery = [this](QObject* sender, bool& canClose) {
-        formCloseQuery(sender, canClose);
-    };
-    form_->OnDestroy = [this](QObject* sender) { formDestroy(sender); };
-    tookOver_ = true;
+    connect(form_, &platform::Form::showing, this, &TFormStorage::formShow);
+    connect(form_, &platform::Form::closeQueried, this, &TFormStorage::formCloseQuery);
+    connect(form_, &platform::Form::destroying, this, &TFormStorage::formDestroy);
     form_->installEventFilter(this);
     resolveStoredProps();
 }
@@ -256,27 +240,22 @@ void TFormStorage::saveProperties(ProfileFile& file) const
     }
 }
 
-void TFormStorage::formShow(QObject* sender)
+void TFormStorage::formShow()
 {
-    if (Active) {
-        try {
-            RestoreSettings();
-        } catch (const std::exception& error) {
-            platform::showException(error);
-        }
+    if (!Active)
+        return;
+    try {
+        RestoreSettings();
+    } catch (const std::exception& error) {
+        platform::showException(error);
     }
-    if (rememberedShow_)
-        rememberedShow_(sender);
 }
 
-void TFormStorage::formCloseQuery(QObject* sender, bool& canClose)
+void TFormStorage::formCloseQuery(bool canClose)
 {
     // Every close query begins a close of its own; a refused one is none.
-    closing_ = false;
-    closeFailureReported_ = false;
-    if (rememberedCloseQuery_)
-        rememberedCloseQuery_(sender, canClose);
     closing_ = canClose;
+    closeFailureReported_ = false;
     if (!canClose || !Active || !form_->testAttribute(Qt::WA_WState_Created))
         return;
     try {
@@ -286,20 +265,18 @@ void TFormStorage::formCloseQuery(QObject* sender, bool& canClose)
     }
 }
 
-void TFormStorage::formDestroy(QObject* sender)
+void TFormStorage::formDestroy()
 {
     formGone_ = true;
-    if (Active && !savedSinceRestore_) {
-        savingAtDestroy_ = true;
-        try {
-            SaveSettings();
-        } catch (const std::exception& error) {
-            platform::showException(error);
-        }
-        savingAtDestroy_ = false;
+    if (!Active || savedSinceRestore_)
+        return;
+    savingAtDestroy_ = true;
+    try {
+        SaveSettings();
+    } catch (const std::exception& error) {
+        platform::showException(error);
     }
-    if (rememberedDestroy_)
-        rememberedDestroy_(sender);
+    savingAtDestroy_ = false;
 }
 
 bool TFormStorage::eventFilter(QObject* watched, QEvent* event)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/window/Component.h"
-#include "platform/window/Events.h"
 
 #include <QMetaProperty>
 #include <QPointer>
@@ -32,7 +31,6 @@ class TFormStorage : public platform::Component {
     Q_OBJECT
 public:
     explicit TFormStorage(platform::Form* owner);
-    ~TFormStorage() override;
 
     std::string IniFileName;
     QString IniSection = QStringLiteral("MAIN");
@@ -55,7 +53,7 @@ public:
     bool SavedSinceRestore() const { return savedSinceRestore_; }
     bool SavingAtDestroy() const { return savingAtDestroy_; }
 
-    // Takes over the form's show, close-query and destroy events, starts the resize lock and
+    // Follows the form's show, close-query and destroy moments, starts the resize lock and
     // resolves the stored-property entries.
     void loaded() override;
 
@@ -75,9 +73,12 @@ private:
     void writeSettings(ProfileFile& file) const;
     void saveProperties(ProfileFile& file) const;
     void resolveStoredProps();
-    void formShow(QObject* sender);
-    void formCloseQuery(QObject* sender, bool& canClose);
-    void formDestroy(QObject* sender);
+    // Restores before the form's own show handler runs.
+    void formShow();
+    // Saves after the form's own close-query handler, where it lets the form close.
+    void formCloseQuery(bool canClose);
+    // Saves before the form's own destroy handler, where nothing was saved since the restore.
+    void formDestroy();
     std::string read(const ProfileFile& file, const std::string& key,
                      const std::string& defaultValue) const;
     int readInt(const ProfileFile& file, const std::string& key, int defaultValue) const;
@@ -88,15 +89,11 @@ private:
     bool restoredOnce_ = false;
     bool savedSinceRestore_ = false;
     bool savingAtDestroy_ = false;
-    bool tookOver_ = false;
     bool formGone_ = false; // the form's destruction has begun
     bool closing_ = false;  // a close query let the form close; the next restore ends it
     bool closeFailureReported_ = false; // a failed save of this close was reported
     QRect defaultPlacement_;            // the outer rectangle the form had at the first restore
     std::vector<StoredProperty> stored_;
-    platform::NotifyEvent rememberedShow_;
-    platform::CloseQueryEvent rememberedCloseQuery_;
-    platform::NotifyEvent rememberedDestroy_;
 };
 
 // Whether a stored outer rectangle gives a window that can be used: all of it on the desktop,

@@ -1,4 +1,4 @@
-#include "SettingsFileName.h"
+#include "settings/SettingsFileName.h"
 
 #include "platform/system/UserFolders.h"
 

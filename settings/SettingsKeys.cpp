@@ -1,7 +1,7 @@
-#include "SettingsKeys.h"
+#include "settings/SettingsKeys.h"
 
-#include "IniFile.h"
 #include "platform/system/AsciiCase.h"
+#include "settings/IniFile.h"
 
 namespace settings {
 

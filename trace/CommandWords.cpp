@@ -1,4 +1,4 @@
-#include "CommandWords.h"
+#include "trace/CommandWords.h"
 
 namespace trace {
 namespace {

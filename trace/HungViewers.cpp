@@ -1,4 +1,4 @@
-#include "HungViewers.h"
+#include "trace/HungViewers.h"
 
 #include "platform/system/Spawn.h"
 

@@ -1,10 +1,10 @@
-#include "TraceIntf.h"
+#include "trace/TraceIntf.h"
 
-#include "CommandWords.h"
-#include "TraceRecord.h"
-#include "ViewerConfig.h"
 #include "platform/system/Executable.h"
 #include "platform/system/TickCount.h"
+#include "trace/CommandWords.h"
+#include "trace/TraceRecord.h"
+#include "trace/ViewerConfig.h"
 
 #include <cerrno>
 #include <thread>

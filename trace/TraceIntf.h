@@ -1,11 +1,11 @@
 #pragma once
 
-#include "HungViewers.h"
-#include "ViewerLink.h"
-#include "ViewerSearch.h"
 #include "platform/system/Exception.h"
 #include "platform/system/Spawn.h"
 #include "platform/system/SysResult.h"
+#include "trace/HungViewers.h"
+#include "trace/ViewerLink.h"
+#include "trace/ViewerSearch.h"
 
 #include <chrono>
 #include <functional>

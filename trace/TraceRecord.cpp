@@ -1,4 +1,4 @@
-#include "TraceRecord.h"
+#include "trace/TraceRecord.h"
 
 #include <algorithm>
 

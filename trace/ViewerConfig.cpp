@@ -1,8 +1,8 @@
-#include "ViewerConfig.h"
+#include "trace/ViewerConfig.h"
 
-#include "ViewerLink.h"
 #include "platform/system/FileExists.h"
 #include "settings/IniFile.h"
+#include "trace/ViewerLink.h"
 
 namespace trace {
 

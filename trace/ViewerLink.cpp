@@ -1,4 +1,4 @@
-#include "ViewerLink.h"
+#include "trace/ViewerLink.h"
 
 #include "platform/system/UserFolders.h"
 

@@ -1,8 +1,8 @@
-#include "ViewerSearch.h"
+#include "trace/ViewerSearch.h"
 
-#include "ViewerConfig.h"
-#include "ViewerLink.h"
 #include "platform/system/UnixSocket.h"
+#include "trace/ViewerConfig.h"
+#include "trace/ViewerLink.h"
 
 namespace trace {
 

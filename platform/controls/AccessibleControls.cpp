@@ -1,4 +1,4 @@
-#include "AccessibleControls.h"
+#include "platform/controls/AccessibleControls.h"
 
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/Gauge.h"

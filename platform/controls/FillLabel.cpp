@@ -1,4 +1,4 @@
-#include "FillLabel.h"
+#include "platform/controls/FillLabel.h"
 
 #include "platform/controls/AccessibleControls.h"
 

@@ -1,4 +1,4 @@
-#include "FocusFrame.h"
+#include "platform/controls/FocusFrame.h"
 
 #include <QPainter>
 

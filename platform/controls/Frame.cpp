@@ -1,4 +1,4 @@
-#include "Frame.h"
+#include "platform/controls/Frame.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "Gauge.h"
+#include "platform/controls/Gauge.h"
 
 #include "platform/controls/AccessibleControls.h"
 #include "platform/controls/Frame.h"

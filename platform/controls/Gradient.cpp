@@ -1,4 +1,4 @@
-#include "Gradient.h"
+#include "platform/controls/Gradient.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "GradientButton.h"
+#include "platform/controls/GradientButton.h"
 
 #include "platform/controls/AccessibleControls.h"
 #include "platform/controls/FocusFrame.h"

@@ -1,4 +1,4 @@
-#include "GradientPanel.h"
+#include "platform/controls/GradientPanel.h"
 
 #include "platform/controls/AccessibleControls.h"
 #include "platform/controls/FocusFrame.h"

@@ -1,4 +1,4 @@
-#include "CurrentFolder.h"
+#include "platform/system/CurrentFolder.h"
 
 #include <climits>
 #include <cstdlib>

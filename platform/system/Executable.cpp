@@ -1,4 +1,4 @@
-#include "Executable.h"
+#include "platform/system/Executable.h"
 
 #include <climits>
 #include <unistd.h>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/SysResult.h"
+
 namespace platform {
 
 // Owns one file descriptor and closes it at the end of its life.
@@ -14,6 +16,9 @@ public:
     ~FileDescriptor();
 
     int get() const { return fd_; }
+    // Closes it now, for a caller that must know whether the close worked (the last write
+    // errors of some file systems come only there).
+    SysResult<void> close();
     explicit operator bool() const { return fd_ >= 0; }
 
 private:

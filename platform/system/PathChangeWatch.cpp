@@ -1,4 +1,4 @@
-#include "PathChangeWatch.h"
+#include "platform/system/PathChangeWatch.h"
 
 #include "platform/system/SplitText.h"
 

@@ -1,4 +1,4 @@
-#include "QuitOnSignals.h"
+#include "platform/system/QuitOnSignals.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,6 +1,7 @@
-#include "Rename.h"
+#include "platform/system/Rename.h"
 
 #include "platform/system/AsciiCase.h"
+#include "platform/system/OpenFolder.h"
 #include "platform/system/RenameTestSeams.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -78,8 +80,20 @@ std::optional<std::uint32_t> hexValue(std::string_view digits)
 } // namespace
 
 FolderRenamer::FolderRenamer(const std::string& folderPath)
-    : opened_(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), folder_(opened_.get()),
-      openError_(opened_ ? 0 : errno), firstMove_(renameTestSeams().firstMove)
+    : firstMove_(renameTestSeams().firstMove)
+{
+    auto opened = openFolder(folderPath);
+    if (!opened) {
+        openError_ = opened.error();
+        return;
+    }
+    opened_ = std::move(opened.value());
+    folder_ = opened_.get();
+}
+
+FolderRenamer::FolderRenamer(const SysResult<FileDescriptor>& folder)
+    : folder_(folder ? folder->get() : -1), openError_(folder ? 0 : folder.error()),
+      firstMove_(renameTestSeams().firstMove)
 {
 }
 

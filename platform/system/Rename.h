@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/system/FileDescriptor.h"
-#include "platform/system/RenameTestSeams.h"
+#include "platform/system/NoReplaceMove.h"
+#include "platform/system/SysResult.h"
 
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ class FolderRenamer {
 public:
     // The folder by its path; where it cannot be opened, every rename fails with the errno.
     explicit FolderRenamer(const std::string& folderPath);
+    // A folder the caller opened and keeps open while the renamer lives; where opening it
+    // failed, every rename fails with that errno.
+    explicit FolderRenamer(const SysResult<FileDescriptor>& folder);
     // The working directory; paths may also be absolute.
     FolderRenamer();
 
@@ -51,7 +55,7 @@ private:
     int renameThroughTemporaryName(const std::string& oldPath, const std::string& newPath);
 
     FileDescriptor opened_;
-    int folder_;
+    int folder_ = -1;
     int openError_ = 0;
     NoReplaceMove firstMove_;
     bool ignoresCase_ = false;

@@ -1,4 +1,4 @@
-#include "Spawn.h"
+#include "platform/system/Spawn.h"
 
 #include <cerrno>
 #include <csignal>

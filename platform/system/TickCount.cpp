@@ -1,4 +1,4 @@
-#include "TickCount.h"
+#include "platform/system/TickCount.h"
 
 #include <ctime>
 

@@ -1,4 +1,4 @@
-#include "UnixSocket.h"
+#include "platform/system/UnixSocket.h"
 
 #include "platform/system/Exception.h"
 

@@ -1,4 +1,4 @@
-#include "UserFolders.h"
+#include "platform/system/UserFolders.h"
 
 #include <cerrno>
 #include <cstdlib>

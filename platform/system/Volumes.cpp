@@ -1,4 +1,4 @@
-#include "Volumes.h"
+#include "platform/system/Volumes.h"
 
 #include "platform/system/Directory.h"
 #include "platform/system/SplitText.h"

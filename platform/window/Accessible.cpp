@@ -1,4 +1,4 @@
-#include "Accessible.h"
+#include "platform/window/Accessible.h"
 
 #include "platform/window/Form.h"
 

@@ -1,4 +1,4 @@
-#include "Application.h"
+#include "platform/window/Application.h"
 
 #include "platform/system/QuitOnSignals.h"
 

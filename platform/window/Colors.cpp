@@ -1,4 +1,4 @@
-#include "Colors.h"
+#include "platform/window/Colors.h"
 
 #include <QGuiApplication>
 #include <QPalette>

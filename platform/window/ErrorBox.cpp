@@ -1,4 +1,4 @@
-#include "ErrorBox.h"
+#include "platform/window/ErrorBox.h"
 
 #include "platform/system/Exception.h"
 #include "platform/window/Application.h"
@@ -22,7 +22,7 @@ QString errorBoxText(const QString& message)
     return message;
 }
 
-void showErrorBox(const QString& message)
+void showErrorBox(const QString& message, const QString& details)
 {
     const QString caption = applicationTitle();
     const QString text = errorBoxText(message);
@@ -31,6 +31,7 @@ void showErrorBox(const QString& message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setDetailedText(details);
     box.exec();
 }
 

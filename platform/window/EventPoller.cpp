@@ -1,4 +1,4 @@
-#include "EventPoller.h"
+#include "platform/window/EventPoller.h"
 
 #include <QCoreApplication>
 

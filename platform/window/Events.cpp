@@ -1,4 +1,4 @@
-#include "Events.h"
+#include "platform/window/Events.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,4 +1,4 @@
-#include "Form.h"
+#include "platform/window/Form.h"
 
 #include "platform/window/Accessible.h"
 #include "platform/window/Component.h"
@@ -58,6 +58,7 @@ Form::Form(QWidget* parent)
 
 Form::~Form()
 {
+    emit destroying();
     if (OnDestroy)
         runHandled([this] { OnDestroy(this); });
 }
@@ -271,6 +272,7 @@ void Form::showEvent(QShowEvent* event)
     x11::setSkipTaskbar(this, !taskbarEntry_);
     if (windowHandle())
         windowHandle()->installEventFilter(this);
+    emit showing();
     if (OnShow)
         runHandled([this] { OnShow(this); });
     // Qt's map replaces the decorations; ours go after it.
@@ -344,6 +346,7 @@ void Form::closeEvent(QCloseEvent* event)
     bool canClose = true;
     if (OnCloseQuery)
         runHandled([&] { OnCloseQuery(this, canClose); });
+    emit closeQueried(canClose);
     if (!canClose) {
         event->ignore();
         return;

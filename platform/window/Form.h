@@ -114,6 +114,13 @@ public:
     // Repaints now instead of at the next turn of the event loop.
     void repaintNow();
 
+signals:
+    // The moments that the form's components take part in, beside the design's handlers:
+    // before OnShow, after OnCloseQuery with its answer, and before OnDestroy.
+    void showing();
+    void closeQueried(bool canClose);
+    void destroying();
+
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;

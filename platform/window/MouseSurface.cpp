@@ -1,4 +1,4 @@
-#include "MouseSurface.h"
+#include "platform/window/MouseSurface.h"
 
 #include "platform/window/ErrorBox.h"
 

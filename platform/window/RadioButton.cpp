@@ -1,4 +1,4 @@
-#include "RadioButton.h"
+#include "platform/window/RadioButton.h"
 
 #include <algorithm>
 

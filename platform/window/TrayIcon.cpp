@@ -1,4 +1,4 @@
-#include "TrayIcon.h"
+#include "platform/window/TrayIcon.h"
 
 #include "platform/window/ErrorBox.h"
 

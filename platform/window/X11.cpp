@@ -1,4 +1,4 @@
-#include "X11.h"
+#include "platform/window/X11.h"
 
 #include <QGuiApplication>
 

@@ -1,4 +1,4 @@
-#include "casemain.h"
+#include "app/casemain.h"
 #include "components/LED.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/GradientButton.h"
@@ -303,11 +303,11 @@ TEST_F(MainWindow, ClosingReplacesTheSettingsFileOncePerSave)
     showWindow();
     QTest::mouseClick(control("atop"), Qt::LeftButton);
     EXPECT_TRUE(window->close());
-    // The close query and the close handler save; each save is one replacement.
-    EXPECT_EQ(writes.count(), 2);
+    // The close query and the close handler save the same text: one replacement.
+    EXPECT_EQ(writes.count(), 1);
     delete window; // saved since the restore: nothing more
     window = nullptr;
-    EXPECT_EQ(writes.count(), 2);
+    EXPECT_EQ(writes.count(), 1);
     std::ifstream file(settingsFile, std::ios::binary);
     const std::string text{std::istreambuf_iterator<char>(file), {}};
     EXPECT_NE(text.find("Visible=0\r\nlower_Checked=True\r\nupper_Checked=False\r\n"

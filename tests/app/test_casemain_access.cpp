@@ -1,6 +1,6 @@
+#include "app/casemain.h"
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
-#include "casemain.h"
 #include "components/LED.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/Gauge.h"

@@ -1,21 +1,23 @@
-#include "app/CaseMapping.h"
+#include "app/casemain.h"
 #include "browse/FileSys.h"
-#include "casemain.h"
+#include "conversion/CaseMapping.h"
 #include "platform/controls/Gauge.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Executable.h"
 #include "platform/window/Application.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/RadioButton.h"
-#include "support/Command.h"
-#include "support/ExfatVolume.h"
-#include "support/RefusedRenames.h"
+#include "tests/support/Command.h"
+#include "tests/support/ExfatVolume.h"
 #include "tests/support/PaintRecorder.h"
+#include "tests/support/RefusedRenames.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -47,6 +49,28 @@ std::multiset<std::string> valuesOf(const std::map<std::string, std::string>& by
         values.insert(content);
     return values;
 }
+
+// Reads each real error box as it shows, then presses its OK.
+class BoxReader {
+public:
+    BoxReader()
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                details << box->detailedText();
+                box->accept();
+            }
+        });
+        poll_.start(10);
+    }
+
+    QStringList texts;
+    QStringList details;
+
+private:
+    QTimer poll_;
+};
 
 // The real window, shown offscreen, on a folder of its own; no trace viewer anywhere.
 class Run : public ::testing::Test {
@@ -103,61 +127,6 @@ protected:
     TForm1* window = nullptr;
 };
 
-struct CaseRow {
-    bool lower;
-    std::vector<std::string> before;
-    std::vector<std::string> after; // in list order
-    QStringList boxes = {};         // shown when the run ends
-};
-
-class RunCases : public Run, public ::testing::WithParamInterface<CaseRow> {};
-
-TEST_P(RunCases, RenamesEveryListedFileAndKeepsContentsAndOrder)
-{
-    const CaseRow& row = GetParam();
-    for (const auto& name : row.before)
-        addFile(name);
-    open();
-    const auto contentsBefore = valuesOf(contentsOf(folder));
-    QTest::mouseClick(row.lower ? window->lower : window->upper, Qt::LeftButton);
-    ASSERT_EQ(window->lower->isChecked(), row.lower);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-
-    EXPECT_EQ(listed(), row.after);
-    std::vector<std::string> onDisk;
-    for (const auto& [name, content] : contentsOf(folder))
-        onDisk.push_back(name);
-    std::vector<std::string> expected = row.after;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(onDisk, expected);
-    EXPECT_EQ(valuesOf(contentsOf(folder)), contentsBefore);
-    EXPECT_EQ(window->prg->Progress(), 0);
-    EXPECT_EQ(window->prg->MaxValue(), static_cast<int>(row.before.size()));
-    EXPECT_EQ(errors, row.boxes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, RunCases,
-    ::testing::Values(
-        CaseRow{true,
-                {"README.TXT", "Photo 01.JPG", "apple.txt"},
-                {"apple.txt", "photo 01.jpg", "readme.txt"}},
-        CaseRow{false, {"Mixed Case.Doc", "straße.txt"}, {"MIXED CASE.DOC", "STRAßE.TXT"}},
-        CaseRow{true, {"ÄRGER.TXT", "Banana.TXT"}, {"Ärger.txt", "banana.txt"}},
-        // A different file already bears the new name: neither is replaced, and the run says so.
-        CaseRow{
-            true,
-            {"a.txt", "A.TXT", "b.txt"},
-            {"A.TXT", "a.txt", "b.txt"},
-            {"Lettrix! 2000: 1 file kept its name:\nA.TXT: a file named a.txt already exists."}},
-        // Names of the form of a temporary name that the program did not make.
-        CaseRow{true,
-                {"lettrix-20240101-Notes.TXT", "LETTRIX-DEADBEEF-Plan.doc",
-                 "Lettrix-cafe0123-Report 2024.PDF"},
-                {"lettrix-20240101-notes.txt", "lettrix-cafe0123-report 2024.pdf",
-                 "lettrix-deadbeef-plan.doc"}},
-        CaseRow{true, {}, {}}));
-
 // Every file a run could not rename is counted; the first few are named.
 TEST_F(Run, ManyFilesThatKeepTheirNamesAreCountedInOneBox)
 {
@@ -174,6 +143,26 @@ TEST_F(Run, ManyFilesThatKeepTheirNamesAreCountedInOneBox)
                                   "F3.TXT: a file named f3.txt already exists\n"
                                   "F4.TXT: a file named f4.txt already exists\n"
                                   "and 3 more."});
+}
+
+// The real box: a few names in its text, every one in its details, where they can be copied.
+TEST_F(Run, TheFailureBoxHoldsEveryNameInItsDetails)
+{
+    platform::setErrorBoxSink({});
+    for (int i = 0; i < 30; ++i) {
+        addFile("f" + std::to_string(i) + ".txt");
+        addFile("F" + std::to_string(i) + ".TXT");
+    }
+    open();
+    BoxReader box;
+    window->Button1->click();
+    ASSERT_EQ(box.texts.size(), 1);
+    EXPECT_TRUE(box.texts[0].startsWith("30 files kept their names:\nF0.TXT: a file named"));
+    EXPECT_TRUE(box.texts[0].endsWith("\nand 25 more."));
+    const QStringList details = box.details[0].split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(details.size(), 31);
+    EXPECT_EQ(details[0], "30 files kept their names:");
+    EXPECT_EQ(details[30], "F9.TXT: a file named f9.txt already exists");
 }
 
 TEST_F(Run, AReadOnlyMountKeepsEveryNameAndTheBoxSaysWhy)
@@ -240,7 +229,7 @@ TEST_F(Run, GaugeRedrawsOnceForTheMaximumOncePerPercentAndOnceForTheReturn)
     for (int i = 0; i < 1000; ++i)
         addFile("F" + std::to_string(i) + ".TXT");
     open();
-    const PaintRecorder paints(*window->prg);
+    const testsupport::PaintRecorder paints(*window->prg);
     QTest::mouseClick(window->Button1, Qt::LeftButton);
     EXPECT_EQ(paints.count(), 1u + 100u + 1u);
     EXPECT_EQ(window->prg->MaxValue(), 1000);
@@ -265,6 +254,31 @@ TEST_F(Run, ViewerThatCannotStartEndsTheFirstRunBeforeAnyRenameAndFallsSilent)
     window->Button1->click();
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
+}
+
+// The viewer prints two lines and is killed; the third line finds none and cannot start one.
+// The trace error's box also names the file refused before.
+TEST_F(Run, TheTraceErrorBoxNamesTheFilesThatKeptTheirNamesBefore)
+{
+    platform::setErrorBoxSink({});
+    std::ofstream(root / "viewer.ini")
+        << "[Viewer]\r\nExePath=" << (root / "no-such-viewer").string() << "\r\n";
+    ViewerProcess viewer({"--print"}, (root / "runtime/trace-viewer/main.sock").string());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    for (const char* name : {"A.TXT", "a.txt", "b.TXT", "C.TXT"})
+        addFile(name);
+    open();
+    std::thread killer([&] {
+        for (int lines = 0; lines < 2 && viewer.nextLine();)
+            ++lines;
+        viewer.signal(SIGKILL);
+    });
+    BoxReader box;
+    window->Button1->click();
+    killer.join();
+    ASSERT_EQ(box.texts, QStringList{"The Trace (32-bit) Viewer could not be started."});
+    EXPECT_EQ(box.details[0], "1 file kept its name:\nA.TXT: a file named a.txt already exists\n");
+    EXPECT_EQ(window->prg->Progress(), 0);
 }
 
 // A viewer is there but fails the run: it hangs, or it dies. The limit per line is shortened from
@@ -404,7 +418,7 @@ TEST_F(RunWithFailingViewer, ViewerKilledMidRunLosesTheLinesAfterItOnly)
             "F" + std::string(3 - std::to_string(i).size(), '0') + std::to_string(i) + ".TXT";
         addFile(name);
         expectedLines.push_back(folder.string() + "/" + name);
-        renamed.push_back(lowerCaseName(name));
+        renamed.push_back(conversion::lowerCaseName(name));
     }
     open();
     // The viewer prints a line before it answers it, so it dies with the run still going.

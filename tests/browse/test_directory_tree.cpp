@@ -1,5 +1,5 @@
-#include "Scratch.h"
 #include "browse/FileSys.h"
+#include "tests/browse/Scratch.h"
 
 #include <QtCore/qtestsupport_core.h>
 
@@ -133,7 +133,7 @@ TEST_F(Tree, SubfoldersAreReadWhenFirstOpenedAndButtonsShowOnlyWhereFoldersAre)
     EXPECT_EQ(letters.parent(), docs);
 }
 
-TEST_F(Tree, AFolderThatCannotBeEnteredLeavesTheListAsItWas)
+TEST_F(Tree, TheListIsTheSelectedFoldersAlsoWhereThatCannotBeRead)
 {
     TDirectoryTree tree(nullptr);
     TFileList list(nullptr);
@@ -142,12 +142,14 @@ TEST_F(Tree, AFolderThatCannotBeEnteredLeavesTheListAsItWas)
     tree.setFileList(&list);
     ASSERT_EQ(list.Items(), Names{"notes.txt"});
 
-    // The tree still shows the folder until the watcher's news is handled.
+    // The tree still shows the folder until the watcher's news is handled; the list says that
+    // it cannot be read, rather than show the files of another folder.
     ASSERT_EQ(rmdir(scratch.at("My Docs/Letters/Old").c_str()), 0);
     tree.selectFolder(scratch.at("My Docs/Letters/Old"));
     EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs/Letters/Old"));
-    EXPECT_EQ(list.folder(), scratch.at("My Docs"));
-    EXPECT_EQ(list.Items(), Names{"notes.txt"});
+    EXPECT_EQ(list.folder(), scratch.at("My Docs/Letters/Old"));
+    EXPECT_EQ(list.Items(), Names{});
+    EXPECT_EQ(list.readError(), ENOENT);
 }
 
 TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
@@ -192,6 +194,46 @@ TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
                Names{"Created", "Only Hidden", "Other", "Papers"};
     }));
     EXPECT_EQ(list.folder(), scratch.root());
+}
+
+TEST_F(Tree, TheSelectedFolderIsFollowedWhereItMovesInSightAndLeftWhereItGoesOutOfSight)
+{
+    TDirectoryTree tree(nullptr);
+    TFileList list(nullptr);
+    tree.setFileList(&list);
+    tree.selectFolder(scratch.at("My Docs/Letters"));
+    ASSERT_EQ(list.Items(), Names{"letter.txt"});
+
+    const auto movesTo = [&](const std::string& from, const std::string& to,
+                             const std::string& selected) {
+        SCOPED_TRACE(to);
+        ASSERT_EQ(rename(scratch.at(from).c_str(), scratch.at(to).c_str()), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tree.FolderPath() == scratch.at(selected); }));
+        EXPECT_EQ(list.folder(), scratch.at(selected));
+    };
+    // Renamed within its parent, then moved into a folder the tree shows: it stays selected.
+    movesTo("My Docs/Letters", "My Docs/Mail", "My Docs/Mail");
+    EXPECT_EQ(list.Items(), Names{"letter.txt"});
+    movesTo("My Docs/Mail", "Other/Mail", "Other/Mail");
+    EXPECT_EQ(list.Items(), Names{"letter.txt"});
+    EXPECT_EQ(tree.toolTip().toStdString(), scratch.at("Other/Mail"));
+    // Moved where the tree does not look: its nearest existing ancestor.
+    movesTo("Other/Mail", ".hidden/Mail", "Other");
+    EXPECT_EQ(list.Items(), Names{});
+}
+
+TEST_F(Tree, TheFullPathIsTheToolTipAndTheAccessibleDescription)
+{
+    TDirectoryTree tree(nullptr);
+    tree.selectFolder(scratch.at("My Docs/Letters"));
+    EXPECT_EQ(tree.toolTip().toStdString(), scratch.at("My Docs/Letters"));
+    const QModelIndex selected = tree.currentIndex();
+    EXPECT_EQ(selected.data().toString(), "Letters");
+    EXPECT_EQ(selected.data(Qt::AccessibleDescriptionRole).toString().toStdString(),
+              scratch.at("My Docs/Letters"));
+    tree.selectFolder("/");
+    EXPECT_EQ(tree.toolTip(), "/");
+    EXPECT_EQ(tree.currentIndex().data(Qt::AccessibleDescriptionRole).toString(), "/");
 }
 
 TEST_F(Tree, FollowsVolumesMountedAndUnmounted)

@@ -1,5 +1,9 @@
-#include "Scratch.h"
 #include "browse/FileList.h"
+#include "tests/browse/Scratch.h"
+#include "tests/support/DeepFolder.h"
+
+#include <QScrollBar>
+#include <QtCore/qtestsupport_core.h>
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -87,36 +91,144 @@ TEST(FileList, AnEmptyFolderGivesAnEmptyList)
     EXPECT_EQ(list.model()->rowCount(), 0);
 }
 
-TEST(FileList, AFolderThatCannotBeEnteredLeavesTheListAsItWas)
+// The list is the folder's, or none and why: never the files of the folder shown before.
+TEST(FileList, AFolderThatCannotBeReadShowsNoFileAndOneGreyLineThatSaysWhy)
 {
     KeepCurrentFolder keep;
     Scratch scratch;
     scratch.file("kept.txt");
-    scratch.folder("Locked");
-    scratch.file("Locked/secret.txt");
-    chmod(scratch.at("Locked").c_str(), 0);
-
-    std::vector<std::string> unreachable = {scratch.at("kept.txt"), scratch.at("kept.txt/sub"),
-                                            scratch.at("Missing")};
-    if (geteuid() != 0)
-        unreachable.push_back(scratch.at("Locked"));
-    else
-        std::printf("[   NOTE   ] running as root: a folder without permissions can be "
-                    "entered, so only paths through a file and missing paths are tried\n");
+    struct Case {
+        std::string path;
+        const char* shown;
+    };
+    std::vector<Case> cases = {
+        {scratch.at("kept.txt"), "cannot be read: not a directory"},
+        {scratch.at("kept.txt/sub"), "cannot be read: not a directory"},
+        {scratch.at("Missing"), "cannot be read: no such file or directory"}};
+    // Rights bind only an ordinary user; the platform's own tests try them as one.
+    if (geteuid() != 0) {
+        for (const auto& [name, mode] : {std::pair{"NoExec", 0644}, std::pair{"NoRead", 0311}}) {
+            scratch.folder(name);
+            scratch.file(std::string(name) + "/secret.txt");
+            chmod(scratch.at(name).c_str(), static_cast<mode_t>(mode));
+            cases.push_back({scratch.at(name), "cannot be read: permission denied"});
+        }
+    }
 
     TFileList list(nullptr);
-    list.followFolder(scratch.root());
-    for (const std::string& path : unreachable) {
-        SCOPED_TRACE(path);
-        list.followFolder(path);
-        EXPECT_EQ(list.folder(), scratch.root());
-        EXPECT_EQ(list.Items(), Names{"kept.txt"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        list.followFolder(scratch.root());
+        ASSERT_EQ(list.Items(), Names{"kept.txt"});
+        list.followFolder(c.path);
+        EXPECT_EQ(list.folder(), c.path);
+        EXPECT_TRUE(list.Items().empty());
+        EXPECT_NE(list.readError(), 0);
+        ASSERT_EQ(list.model()->rowCount(), 1);
+        const QModelIndex line = list.model()->index(0, 0);
+        EXPECT_EQ(line.data().toString().toStdString(), c.shown);
+        EXPECT_EQ(line.flags(), Qt::NoItemFlags); // drawn grey, never selected
+        list.ReloadFiles();
+        EXPECT_TRUE(list.Items().empty());
     }
-    chmod(scratch.at("Locked").c_str(), 0755);
+    for (const char* name : {"NoExec", "NoRead"})
+        chmod(scratch.at(name).c_str(), 0755);
+}
+
+TEST(FileList, FollowsFilesMadeRemovedAndRenamedByOthersExceptDuringARun)
+{
+    KeepCurrentFolder keep;
+    Scratch scratch;
+    scratch.file("D.TXT");
+    TFileList list(nullptr);
+    list.followFolder(scratch.root());
+    ASSERT_EQ(list.Items(), Names{"D.TXT"});
+
+    scratch.file("NEW1.TXT");
+    scratch.file("NEW2.TXT");
+    ASSERT_EQ(unlink(scratch.at("D.TXT").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return list.Items() == Names{"NEW1.TXT", "NEW2.TXT"};
+        },
+        1000));
+    ASSERT_EQ(std::rename(scratch.at("NEW1.TXT").c_str(), scratch.at("new1.txt").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return list.Items() == Names{"new1.txt", "NEW2.TXT"};
+        },
+        1000));
+
+    // During a run the list keeps still; the run reads it again at its end.
+    list.holdForRun();
+    scratch.file("During.TXT");
+    QTest::qWait(300);
+    EXPECT_EQ(list.Items(), (Names{"new1.txt", "NEW2.TXT"}));
+    list.ReloadFiles();
+    list.releaseAfterRun();
+    EXPECT_EQ(list.Items(), (Names{"During.TXT", "new1.txt", "NEW2.TXT"}));
+    scratch.file("After.TXT");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.Items().size() == 4; }, 1000));
+
+    // Another folder is followed instead of the first.
+    scratch.folder("Other");
+    list.followFolder(scratch.at("Other"));
+    scratch.file("Other/In Other.txt");
+    scratch.file("Not Shown.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.Items() == Names{"In Other.txt"}; }, 1000));
+    QTest::qWait(300);
+    EXPECT_EQ(list.Items(), Names{"In Other.txt"});
+}
+
+TEST(FileList, ReadAgainItKeepsTheCurrentFileAndTheRowsInView)
+{
+    KeepCurrentFolder keep;
+    Scratch scratch;
+    for (int i = 0; i < 200; ++i)
+        scratch.file("File " + std::to_string(1000 + i) + ".txt");
+    TFileList list(nullptr);
+    list.resize(144, 167);
+    list.followFolder(scratch.root());
+    list.setCurrentIndex(list.model()->index(150, 0));
+    list.scrollTo(list.currentIndex());
+    const int scrolled = list.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    scratch.file("File 0999.txt");
+    list.ReloadFiles();
+    EXPECT_EQ(list.currentIndex().data().toString(), "File 1150.txt");
+    EXPECT_TRUE(list.selectionModel()->isSelected(list.currentIndex()));
+    EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
+
+    // Another folder starts at its top.
+    scratch.folder("Other");
+    for (int i = 0; i < 200; ++i)
+        scratch.file("Other/Other " + std::to_string(1000 + i) + ".txt");
+    list.followFolder(scratch.at("Other"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list.currentIndex().isValid());
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+}
+
+TEST(FileList, AFolderDeeperThanThePathLimitIsListedAndFollowed)
+{
+    KeepCurrentFolder keep;
+    Scratch scratch;
+    testsupport::DeepFolder deep(scratch.root(), std::string(200, 'N'), 25);
+    deep.file("File_19.TXT");
+    TFileList list(nullptr);
+    list.followFolder(deep.path());
+    EXPECT_EQ(list.Items(), Names{"File_19.TXT"});
+    deep.file("File_20.TXT");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return list.Items() == Names{"File_19.TXT", "File_20.TXT"};
+        },
+        1000));
 }
 
 // The list holds nothing in its folder, so that the volume can go while it is shown.
-TEST(FileList, LeavesTheWorkingDirectoryAloneAndNamesAFolderWithLinksResolved)
+TEST(FileList, LeavesTheWorkingDirectoryAloneAndKeepsTheFolderAsTheTreeNamesIt)
 {
     KeepCurrentFolder keep;
     Scratch scratch;
@@ -129,7 +241,7 @@ TEST(FileList, LeavesTheWorkingDirectoryAloneAndNamesAFolderWithLinksResolved)
     TFileList list(nullptr);
     EXPECT_EQ(list.folder(), scratch.at("Elsewhere"));
     list.followFolder(scratch.at("link to docs"));
-    EXPECT_EQ(list.folder(), scratch.at("Docs"));
+    EXPECT_EQ(list.folder(), scratch.at("link to docs"));
     EXPECT_EQ(list.Items(), Names{"letter.txt"});
     list.ReloadFiles();
     EXPECT_EQ(platform::currentFolder(), scratch.at("Elsewhere"));

@@ -1,6 +1,6 @@
-#include "Scratch.h"
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
+#include "tests/browse/Scratch.h"
 
 #include <QApplication>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "Scratch.h"
 #include "browse/DirectoryTree.h"
 #include "browse/SidewaysScroll.h"
+#include "tests/browse/Scratch.h"
 
 #include <QHeaderView>
 #include <QScrollBar>

@@ -1,9 +1,9 @@
-#include "TempFolder.h"
 #include "platform/system/Exception.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
 #include "settings/Placement.h"
+#include "tests/settings/TempFolder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -339,7 +339,7 @@ TEST_F(FormStorage, EntriesResolveByNameWithoutRegardToCaseAndKeysUseTheDeclared
         << fileText();
 }
 
-TEST_F(FormStorage, TakenOverHandlersRunInTheirOrder)
+TEST_F(FormStorage, RestoresBeforeTheShowHandlerAndSavesAroundTheCloseAndDestroyHandlers)
 {
     TempFolder::writeFile(file, exampleFile);
     std::vector<std::string> trace;

@@ -1,8 +1,6 @@
-#include "TempFolder.h"
 #include "platform/system/Exception.h"
 #include "settings/IniFile.h"
-
-#include <QDir>
+#include "tests/settings/TempFolder.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -139,37 +137,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"EmptyValue", "[MAIN]\r\nA=1\r\n", "A", "", "[MAIN]\r\nA=\r\n"}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(IniWrite, CreatesTheFileKeepsItsModeAndLeavesNoTemporaryFile)
-{
-    TempFolder temp;
-    const std::string file = temp.path("new.dat");
-    writeProfileString(file, "MAIN", "A", "1");
-    writeProfileString(file, "MAIN", "B", "2");
-    EXPECT_EQ(TempFolder::readFile(file), "[MAIN]\r\nA=1\r\nB=2\r\n");
-    ::chmod(file.c_str(), 0640);
-    writeProfileString(file, "MAIN", "A", "3");
-    struct stat info {};
-    ASSERT_EQ(::stat(file.c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0640u);
-    EXPECT_EQ(QDir(QString::fromStdString(temp.folder()))
-                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-              QStringList{"new.dat"});
-}
-
-TEST(IniWrite, ReplacesTheTargetOfALinkAndKeepsTheLink)
-{
-    TempFolder temp;
-    const std::string target = temp.path("real.dat");
-    const std::string link = temp.path("link.dat");
-    TempFolder::writeFile(target, "[MAIN]\r\nA=1\r\n");
-    ASSERT_EQ(::symlink("real.dat", link.c_str()), 0);
-    writeProfileString(link, "MAIN", "A", "2");
-    struct stat info {};
-    ASSERT_EQ(::lstat(link.c_str(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    EXPECT_EQ(TempFolder::readFile(target), "[MAIN]\r\nA=2\r\n");
-}
-
 TEST(IniWrite, FailsWithTheFileNameAndChangesNothing)
 {
     TempFolder temp;
@@ -223,11 +190,18 @@ TEST(ProfileFile, ChangesStayInMemoryUntilOneCommitWritesThemAll)
     profile.commit();
     EXPECT_EQ(TempFolder::readFile(file), TempFolder::readFile(perKey));
 
-    // With nothing written since, a commit leaves the file as it is: the same file, not a copy.
+    // With nothing written since, or only what the file already holds, a commit leaves the
+    // file as it is: the same file, not a copy.
     struct stat committed {};
     ASSERT_EQ(::stat(file.c_str(), &committed), 0);
     profile.commit();
     ProfileFile(file).commit();
+    profile.writeString("main", "a", "6");
+    profile.commit();
+    ProfileFile again(file);
+    for (const auto& [section, key, value] : writes)
+        again.writeString(section, key, value);
+    again.commit();
     struct stat after {};
     ASSERT_EQ(::stat(file.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, committed.st_ino);

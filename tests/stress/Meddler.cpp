@@ -1,7 +1,7 @@
-#include "Meddler.h"
+#include "tests/stress/Meddler.h"
 
-#include "StressFiles.h"
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
+#include "tests/stress/StressFiles.h"
 
 #include <cerrno>
 #include <csignal>
@@ -100,9 +100,9 @@ private:
     {
         switch (pick(3)) {
         case 0:
-            return lowerCaseName(name);
+            return conversion::lowerCaseName(name);
         case 1:
-            return upperCaseName(name);
+            return conversion::upperCaseName(name);
         default: {
             std::string flipped = name;
             for (char& c : flipped) {

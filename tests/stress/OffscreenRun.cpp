@@ -1,7 +1,7 @@
-#include "OffscreenRun.h"
+#include "tests/stress/OffscreenRun.h"
 
+#include "app/casemain.h"
 #include "browse/FileSys.h"
-#include "casemain.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/RadioButton.h"
 

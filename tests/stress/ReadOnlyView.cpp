@@ -1,4 +1,4 @@
-#include "ReadOnlyView.h"
+#include "tests/stress/ReadOnlyView.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StressFiles.h"
+#include "tests/stress/StressFiles.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
-#include "StressProgram.h"
+#include "tests/stress/StressProgram.h"
 
-#include "OffscreenRun.h"
+#include "tests/stress/OffscreenRun.h"
 
 #include <cstdio>
 #include <cstdlib>

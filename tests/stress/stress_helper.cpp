@@ -1,10 +1,10 @@
 // The other processes of the stress tests: a meddler that changes a folder under a running
 // conversion, the program's conversion run and its file list in a process of its own, and
 // writers of settings keys, one key or one save at a time, each to be killed at any moment.
-#include "Meddler.h"
-#include "OffscreenRun.h"
-#include "StressFiles.h"
 #include "settings/IniFile.h"
+#include "tests/stress/Meddler.h"
+#include "tests/stress/OffscreenRun.h"
+#include "tests/stress/StressFiles.h"
 #include "trace/TraceIntf.h"
 
 #include <QApplication>

@@ -1,10 +1,10 @@
-#include "HelperProcess.h"
-#include "StressFiles.h"
-#include "StressProgram.h"
-#include "app/CaseMapping.h"
-#include "app/RunName.h"
-#include "support/ExfatVolume.h"
-#include "support/Folder.h"
+#include "conversion/CaseMapping.h"
+#include "conversion/RunName.h"
+#include "tests/stress/HelperProcess.h"
+#include "tests/stress/StressFiles.h"
+#include "tests/stress/StressProgram.h"
+#include "tests/support/ExfatVolume.h"
+#include "tests/support/Folder.h"
 
 #include <chrono>
 #include <climits>
@@ -83,11 +83,14 @@ protected:
             const std::string original = withoutTemporaryPrefixes(names_.at(*id));
             // Some names look like temporary names from the start; too long a name stays under
             // its temporary name once it has one.
-            temporary += carried != name && lowerCaseName(name) != lowerCaseName(names_.at(*id)) &&
-                         names_.at(*id).size() <= NAME_MAX - 17;
+            temporary +=
+                carried != name &&
+                conversion::lowerCaseName(name) != conversion::lowerCaseName(names_.at(*id)) &&
+                names_.at(*id).size() <= NAME_MAX - 17;
             const bool cut = name.size() > NAME_MAX - 4 && carried != name;
-            EXPECT_TRUE(lowerCaseName(carried) == lowerCaseName(original) ||
-                        (cut && lowerCaseName(original).starts_with(lowerCaseName(carried))))
+            EXPECT_TRUE(conversion::lowerCaseName(carried) == conversion::lowerCaseName(original) ||
+                        (cut && conversion::lowerCaseName(original).starts_with(
+                                    conversion::lowerCaseName(carried))))
                 << "file " << *id << " at " << hexName(name) << ", was " << hexName(names_.at(*id));
         }
         EXPECT_EQ(seen.size(), names_.size()) << "files lost";
@@ -122,12 +125,13 @@ protected:
             const std::string& original = names_.at(*id);
             const std::string carried = withoutTemporaryPrefixes(name);
             if (original.size() > NAME_MAX - 17 && name.size() > NAME_MAX - 4 &&
-                lowerCaseName(original).starts_with(lowerCaseName(carried))) {
-                EXPECT_EQ(name, nameAfterRun(name, lowerCase));
+                conversion::lowerCaseName(original).starts_with(
+                    conversion::lowerCaseName(carried))) {
+                EXPECT_EQ(name, conversion::nameAfterRun(name, lowerCase));
                 ++cut;
                 continue;
             }
-            EXPECT_EQ(hexName(name), hexName(nameAfterRun(original, lowerCase)));
+            EXPECT_EQ(hexName(name), hexName(conversion::nameAfterRun(original, lowerCase)));
         }
         return cut;
     }

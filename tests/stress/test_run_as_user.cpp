@@ -1,6 +1,6 @@
-#include "HelperProcess.h"
-#include "StressProgram.h"
-#include "support/Folder.h"
+#include "tests/stress/HelperProcess.h"
+#include "tests/stress/StressProgram.h"
+#include "tests/support/Folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "Command.h"
+#include "tests/support/Command.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,6 +1,6 @@
-#include "ExfatVolume.h"
+#include "tests/support/ExfatVolume.h"
 
-#include "Command.h"
+#include "tests/support/Command.h"
 
 #include <cerrno>
 #include <chrono>

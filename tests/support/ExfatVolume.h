@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Folder.h"
-#include "TestVolume.h"
+#include "tests/support/Folder.h"
+#include "tests/support/TestVolume.h"
 
 namespace testsupport {
 

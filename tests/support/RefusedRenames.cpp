@@ -1,4 +1,4 @@
-#include "RefusedRenames.h"
+#include "tests/support/RefusedRenames.h"
 
 #include <cerrno>
 #include <cstring>

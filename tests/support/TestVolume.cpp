@@ -1,7 +1,7 @@
-#include "TestVolume.h"
+#include "tests/support/TestVolume.h"
 
-#include "ExfatVolume.h"
-#include "Folder.h"
+#include "tests/support/ExfatVolume.h"
+#include "tests/support/Folder.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "TraceTestSupport.h"
+#include "tests/trace/TraceTestSupport.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,4 +1,4 @@
-#include "TraceTestSupport.h"
+#include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 
 #include <cstdio>

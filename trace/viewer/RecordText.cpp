@@ -1,8 +1,10 @@
-#include "RecordText.h"
+#include "trace/viewer/RecordText.h"
 
-#include "ViewerClock.h"
+#include "trace/viewer/ViewerClock.h"
 
 #include <cstdio>
+
+namespace trace {
 
 std::string escapedText(std::string_view text)
 {
@@ -28,8 +30,10 @@ std::string escapedText(std::string_view text)
     return escaped;
 }
 
-std::string printLine(const trace::TraceRecord& record, std::int64_t sentAt)
+std::string printLine(const TraceRecord& record, std::int64_t sentAt)
 {
     return timeOfDayText(sentAt) + '\t' + escapedText(record.appName) + '\t' +
            escapedText(record.messageText);
 }
+
+} // namespace trace

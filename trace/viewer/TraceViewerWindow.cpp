@@ -1,11 +1,13 @@
-#include "TraceViewerWindow.h"
+#include "trace/viewer/TraceViewerWindow.h"
 
-#include "TraceRecordModel.h"
+#include "trace/viewer/TraceRecordModel.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
+
+namespace trace {
 
 TraceViewerWindow::TraceViewerWindow(const QString& title, TraceRecordModel* model, QWidget* parent)
     : QWidget(parent)
@@ -39,3 +41,5 @@ void TraceViewerWindow::createList(TraceRecordModel* model)
             list_->scrollToBottom();
     });
 }
+
+} // namespace trace

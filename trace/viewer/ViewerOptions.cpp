@@ -1,4 +1,6 @@
-#include "ViewerOptions.h"
+#include "trace/viewer/ViewerOptions.h"
+
+namespace trace {
 
 const char* const kViewerUsage =
     "Usage: trace-viewer [--satellite] [--print]\n"
@@ -34,3 +36,5 @@ std::optional<ViewerOptions> parseViewerOptions(const std::vector<std::string>& 
     }
     return options;
 }
+
+} // namespace trace

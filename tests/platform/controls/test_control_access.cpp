@@ -3,7 +3,7 @@
 #include "platform/controls/Gauge.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
-#include "render.h"
+#include "tests/platform/controls/render.h"
 
 #include <QAccessible>
 #include <QApplication>

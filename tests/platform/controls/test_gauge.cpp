@@ -1,7 +1,7 @@
 #include "platform/controls/Gauge.h"
 #include "platform/system/Exception.h"
 #include "platform/window/Colors.h"
-#include "render.h"
+#include "tests/platform/controls/render.h"
 #include "tests/support/PaintRecorder.h"
 
 #include <QTest>
@@ -58,7 +58,7 @@ protected:
     Gauge gauge;
     // The percentage text of every paint.
     std::vector<QString> painted;
-    PaintRecorder paints{gauge, [this] { painted.push_back(gauge.text()); }};
+    testsupport::PaintRecorder paints{gauge, [this] { painted.push_back(gauge.text()); }};
 };
 
 std::vector<QString> percents(std::initializer_list<int> values)

@@ -1,7 +1,7 @@
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/GradientPanel.h"
 #include "platform/window/Colors.h"
-#include "render.h"
+#include "tests/platform/controls/render.h"
 
 #include <QTest>
 

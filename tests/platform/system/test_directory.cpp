@@ -1,6 +1,14 @@
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Directory.h"
+#include "platform/system/OpenFolder.h"
+#include "tests/support/DeepFolder.h"
+#include "tests/support/OrdinaryUser.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -8,7 +16,9 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace platform;
 
@@ -34,6 +44,18 @@ protected:
     }
     std::string root_;
 };
+
+std::vector<std::string> namesOf(const FileDescriptor& folder)
+{
+    std::vector<std::string> names;
+    const SysResult<void> read = forEachEntry(folder, [&](std::string_view name, EntryKind) {
+        names.emplace_back(name);
+        return true;
+    });
+    EXPECT_TRUE(read) << std::strerror(read.error());
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
 } // namespace
 
@@ -74,9 +96,89 @@ TEST_F(Folder, VisitingStopsWhenAskedAndAMissingFolderIsReported)
     int visits = 0;
     EXPECT_TRUE(forEachEntry(root_, [&](std::string_view, EntryKind) { return ++visits < 2; }));
     EXPECT_EQ(visits, 2);
-    EXPECT_FALSE(forEachEntry(at("missing"), [](std::string_view, EntryKind) { return true; }));
+    EXPECT_EQ(forEachEntry(at("missing"), [](std::string_view, EntryKind) { return true; }).error(),
+              ENOENT);
     touch("plain");
-    EXPECT_FALSE(forEachEntry(at("plain"), [](std::string_view, EntryKind) { return true; }));
+    EXPECT_EQ(forEachEntry(at("plain"), [](std::string_view, EntryKind) { return true; }).error(),
+              ENOTDIR);
+}
+
+// As an ordinary user meets them: a folder is listed only where it may be both read and searched.
+TEST_F(Folder, OpeningAFolderNeedsTheRightsToReadAndToSearchIt)
+{
+    struct Case {
+        const char* name;
+        mode_t mode;
+        int error;
+    };
+    const Case cases[] = {{"Open", 0755, 0}, {"NoExec", 0644, EACCES}, {"NoRead", 0311, EACCES}};
+    ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = at(c.name);
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        EXPECT_EQ(testsupport::asOrdinaryUser([&] {
+                      const SysResult<FileDescriptor> opened = openFolder(path);
+                      return opened ? 0 : opened.error();
+                  }),
+                  c.error);
+        ASSERT_EQ(chmod(path.c_str(), 0755), 0);
+    }
+    touch("plain");
+    EXPECT_EQ(openFolder(at("missing")).error(), ENOENT);
+    EXPECT_EQ(openFolder(at("plain")).error(), ENOTDIR);
+    EXPECT_EQ(openFolder(at("plain/sub")).error(), ENOTDIR);
+}
+
+TEST_F(Folder, AFolderDeeperThanThePathLimitIsOpenedAStretchAtATime)
+{
+    // 25 folders of 200-byte names: a path of over 5,000 bytes.
+    testsupport::DeepFolder deep(root_, "Deep_" + std::string(195, 'd'), 25);
+    deep.file("File_19.TXT");
+    const std::string& path = deep.path();
+    ASSERT_GT(path.size(), std::size_t{PATH_MAX});
+    ASSERT_EQ(open(path.c_str(), O_RDONLY | O_DIRECTORY), -1);
+    ASSERT_EQ(errno, ENAMETOOLONG);
+
+    for (const std::string& spelt : {path, path + "/", path + "//."}) {
+        const SysResult<FileDescriptor> opened = openFolder(spelt);
+        ASSERT_TRUE(opened) << std::strerror(opened.error());
+        EXPECT_EQ(namesOf(opened.value()), std::vector<std::string>{"File_19.TXT"});
+    }
+    EXPECT_EQ(openFolder(path + "/File_19.TXT").error(), ENOTDIR);
+    EXPECT_EQ(openFolder(path + "/Missing").error(), ENOENT);
+}
+
+TEST_F(Folder, AnOpenFolderCanBeReadAgainFromItsFirstEntry)
+{
+    for (const char* name : {"a", "b"})
+        touch(name);
+    const SysResult<FileDescriptor> opened = openFolder(root_);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(namesOf(opened.value()), (std::vector<std::string>{"a", "b"}));
+    touch("c");
+    EXPECT_EQ(namesOf(opened.value()), (std::vector<std::string>{"a", "b", "c"}));
+}
+
+// The kernel fails the read of a process's descriptor folder once the process is gone: the
+// failure comes back as such, never as the end of a folder that looks empty.
+TEST(FolderRead, AReadThatFailsIsReportedAndNotTakenForTheEnd)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    const SysResult<FileDescriptor> opened = openFolder("/proc/" + std::to_string(child) + "/fd");
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(opened) << std::strerror(opened.error());
+    const SysResult<void> read =
+        forEachEntry(opened.value(), [](std::string_view, EntryKind) { return true; });
+    EXPECT_FALSE(read);
+    EXPECT_EQ(read.error(), ENOENT);
 }
 
 TEST_F(Folder, CurrentFolderAndItsIdentity)

@@ -1,8 +1,8 @@
 #include "platform/system/Rename.h"
 #include "platform/system/RenameTestSeams.h"
-#include "support/Folder.h"
-#include "support/RefusedRenames.h"
-#include "support/TestVolume.h"
+#include "tests/support/Folder.h"
+#include "tests/support/RefusedRenames.h"
+#include "tests/support/TestVolume.h"
 
 #include <cerrno>
 #include <climits>

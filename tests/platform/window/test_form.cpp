@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using namespace platform;
 
@@ -39,6 +40,32 @@ TEST(Form, CloseRunsQueryThenCloseAndAnErrorInCloseStillCloses)
     EXPECT_EQ(order, (std::vector<std::string>{"query", "close"}));
     EXPECT_EQ(reported, "Unable to write to /x.");
     setErrorBoxSink({});
+}
+
+TEST(Form, EmitsItsMomentsBesideTheHandlers)
+{
+    std::vector<std::string> order;
+    auto form = std::make_unique<Form>();
+    bool allow = false;
+    form->OnShow = [&](QObject*) { order.push_back("OnShow"); };
+    form->OnCloseQuery = [&](QObject*, bool& canClose) {
+        order.push_back("OnCloseQuery");
+        canClose = allow;
+    };
+    form->OnDestroy = [&](QObject*) { order.push_back("OnDestroy"); };
+    QObject::connect(form.get(), &Form::showing, [&] { order.push_back("showing"); });
+    QObject::connect(form.get(), &Form::closeQueried, [&](bool canClose) {
+        order.push_back(canClose ? "closeQueried allowed" : "closeQueried refused");
+    });
+    QObject::connect(form.get(), &Form::destroying, [&] { order.push_back("destroying"); });
+    form->show();
+    EXPECT_FALSE(form->close());
+    allow = true;
+    EXPECT_TRUE(form->close());
+    form.reset();
+    EXPECT_EQ(order, (std::vector<std::string>{"showing", "OnShow", "OnCloseQuery",
+                                               "closeQueried refused", "OnCloseQuery",
+                                               "closeQueried allowed", "destroying", "OnDestroy"}));
 }
 
 TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersThatSortAfterIt)

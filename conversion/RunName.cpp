@@ -1,7 +1,9 @@
-#include "RunName.h"
+#include "conversion/RunName.h"
 
-#include "CaseMapping.h"
+#include "conversion/CaseMapping.h"
 #include "platform/system/Rename.h"
+
+namespace conversion {
 
 std::string nameAfterRun(std::string_view listedName, bool lowerCase)
 {
@@ -11,3 +13,5 @@ std::string nameAfterRun(std::string_view listedName, bool lowerCase)
         name = std::move(*oldName);
     return lowerCase ? lowerCaseName(name) : upperCaseName(name);
 }
+
+} // namespace conversion

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+namespace conversion {
+
 // The name a conversion run gives a listed file: the name with its letter case changed as
 // chosen. A file that an interrupted run left under the temporary name of a two-step rename
 // gets the name it was on its way to instead: the old name that the temporary name carries,
@@ -11,3 +13,5 @@
 // like one only changes case. A temporary name that may carry its old name cut short is
 // converted like any name: the cut name would look right and hide the loss of its end for good.
 std::string nameAfterRun(std::string_view listedName, bool lowerCase);
+
+} // namespace conversion
