@@ -9,6 +9,7 @@
 #include "platform/window/RadioButton.h"
 #include "tests/support/Command.h"
 #include "tests/support/ExfatVolume.h"
+#include "tests/support/Folder.h"
 #include "tests/support/PaintRecorder.h"
 #include "tests/support/RefusedRenames.h"
 #include "tests/trace/TraceTestSupport.h"
@@ -78,8 +79,6 @@ class Run : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("lettrix-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         folder = root / "Work Folder";
         fs::create_directories(folder);
         fs::create_directories(root / "runtime");
@@ -100,7 +99,6 @@ protected:
         delete trace;
         platform::setErrorBoxSink({});
         fs::remove(settingsFile);
-        fs::remove_all(root);
     }
 
     void addFile(const std::string& name)
@@ -120,7 +118,9 @@ protected:
 
     std::vector<std::string> listed() const { return window->flx->Items(); }
 
-    fs::path root, folder;
+    const testsupport::TemporaryFolder temp{"lettrix-run"};
+    const fs::path root{temp.path()};
+    fs::path folder;
     std::string settingsFile;
     QStringList errors;
     std::chrono::milliseconds traceLimit = trace::kViewerTimeout;

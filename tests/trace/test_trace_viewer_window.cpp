@@ -1,4 +1,5 @@
 #include "platform/system/UnixSocket.h"
+#include "tests/support/Folder.h"
 #include "trace/viewer/RecordText.h"
 #include "trace/viewer/TraceRecordModel.h"
 #include "trace/viewer/TraceServer.h"
@@ -15,7 +16,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -161,9 +161,8 @@ TEST(ViewerOptionsTest, KnownOptionsOnly)
 TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
 {
     constexpr int kRecords = 100'000;
-    char pattern[] = "/tmp/viewer-stream-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string socketPath = std::string(pattern) + "/main.sock";
+    const testsupport::TemporaryFolder temp{"viewer-stream"};
+    const std::string socketPath = temp.at("main.sock");
     platform::SeqPacketListener listener(socketPath);
     trace::TraceRecordModel model;
     trace::TraceServer server(listener.fd(),
@@ -204,7 +203,6 @@ TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
                           .data()
                           .toString()
                           .toStdString();
-    std::filesystem::remove_all(pattern);
 }
 
 } // namespace
