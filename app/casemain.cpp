@@ -476,6 +476,11 @@ void TForm1::Button1Click(QObject*)
         const auto opened = openFolder(browse::enterablePath(folder));
         conversion::ConversionRun run(opened, names, lower->isChecked());
         EventPoller events;
+        // A wait for a hung viewer keeps the window alive too, and a close ends it.
+        const TraceRunScope traceRun([&] {
+            events.poll();
+            return closeAfterRun_;
+        });
         conversion::RunHooks hooks;
         hooks.beforeFile = [&](const std::string& name) {
             TraceClient->SendTraceMessage(folder + "/" + name);
