@@ -35,6 +35,14 @@ void appendName(std::string& text, std::string_view name)
     text += name;
 }
 
+std::string checkLine(std::uint64_t value)
+{
+    std::string line(checkKey);
+    appendNumber(line, value, 16);
+    line += '\n';
+    return line;
+}
+
 bool isFileName(std::string_view name)
 {
     return !name.empty() && name.size() <= NAME_MAX && name != "." && name != ".." &&
@@ -66,11 +74,10 @@ public:
             rest_.remove_prefix(expected.size());
         return there;
     }
-    std::uint64_t number(int base = 10)
+    std::uint64_t number()
     {
         std::uint64_t value = 0;
-        const auto [end, error] =
-            std::from_chars(rest_.data(), rest_.data() + rest_.size(), value, base);
+        const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
         ok_ = ok_ && error == std::errc() && end != rest_.data();
         if (ok_)
             rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
@@ -119,23 +126,16 @@ std::string encodeJournal(const Journal& journal)
         appendName(text, entry.newName);
         text += '\n';
     }
-    const std::uint64_t check = checkValue(text);
-    text += checkKey;
-    appendNumber(text, check, 16);
-    text += '\n';
+    text += checkLine(checkValue(text));
     return text;
 }
 
 std::optional<Journal> decodeJournal(std::string_view text)
 {
+    // The check line is compared as written, so that no other spelling of the value passes.
     const std::size_t checked = text.rfind(checkKey);
-    if (checked == std::string_view::npos)
-        return std::nullopt;
-    Reader check(text.substr(checked));
-    check.literal(checkKey);
-    const std::uint64_t value = check.number(16);
-    check.literal("\n");
-    if (!check.ok() || !check.atEnd() || value != checkValue(text.substr(0, checked)))
+    if (checked == std::string_view::npos ||
+        text.substr(checked) != checkLine(checkValue(text.substr(0, checked))))
         return std::nullopt;
 
     Journal journal;
