@@ -186,7 +186,7 @@ double runRenameLoop(const std::string& folder, const std::vector<std::string>& 
     const auto start = Clock::now();
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
-        const std::string to = folder + "/" + asciiLower(name);
+        const std::string to = folder + "/" + bench::asciiLower(name);
         renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     }
     return secondsSince(start);
@@ -197,19 +197,20 @@ double runRenameLoop(const std::string& folder, const std::vector<std::string>& 
 // the clock starts, as the list has them before the click.
 double runFloor(const std::string& folder)
 {
-    return runRenameLoop(folder, browse::readListedFiles(folder, browse::NameOrder()));
+    return runRenameLoop(folder, browse::readListedFiles(folder, browse::NameOrder()).value());
 }
 
 // The floor where case is ignored: each name to a temporary name, then to its new one, with
 // plain renames and nothing looked at, in the list's order.
 double runTwoStepFloor(const std::string& folder)
 {
-    const std::vector<std::string> names = browse::readListedFiles(folder, browse::NameOrder());
+    const std::vector<std::string> names =
+        browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto start = Clock::now();
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
         const std::string aside = folder + "/bench-aside-" + name;
-        const std::string to = folder + "/" + asciiLower(name);
+        const std::string to = folder + "/" + bench::asciiLower(name);
         std::rename(from.c_str(), aside.c_str());
         std::rename(aside.c_str(), to.c_str());
     }
@@ -220,7 +221,8 @@ double runTwoStepFloor(const std::string& folder)
 // line per file that the click sends too.
 double runEngine(const std::string& folder)
 {
-    const std::vector<std::string> names = browse::readListedFiles(folder, browse::NameOrder());
+    const std::vector<std::string> names =
+        browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto start = Clock::now();
     const conversion::RunFolder opened{folder, platform::openFolder(folder)};
     conversion::ConversionRun run(opened, names, true);
@@ -261,8 +263,8 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
                           std::size_t files)
 {
     ProgramFigures figures;
-    const long idleKb = statusKilobytes("VmRSS");
-    resetPeak();
+    const long idleKb = bench::statusKilobytes("VmRSS");
+    bench::resetPeak();
     auto start = Clock::now();
     form.dlx->selectFolder(folder);
     settle();
@@ -273,7 +275,7 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
     start = Clock::now();
     form.Button1->click();
     figures.click = secondsSince(start);
-    figures.peakMb = static_cast<double>(statusKilobytes("VmHWM") - idleKb) / 1024;
+    figures.peakMb = static_cast<double>(bench::statusKilobytes("VmHWM") - idleKb) / 1024;
 
     start = Clock::now();
     settle();
@@ -380,11 +382,11 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
                 contenders[(turn + static_cast<std::size_t>(round)) % contenders.size()];
             Result& result = results[contender.key];
             auto start = Clock::now();
-            prepareFolder(folder, names);
+            bench::prepareFolder(folder, names);
             result.preparation.push_back(secondsSince(start));
             result.seconds.push_back(contender.run(folder));
-            result.mismatches += countMismatches(folder, names);
-            removeFolder(folder);
+            result.mismatches += bench::countMismatches(folder, names);
+            bench::removeFolder(folder);
         }
     }
 
@@ -462,8 +464,8 @@ try {
         exeFolderOf(platform::executablePath()), platform::executablePath());
     std::filesystem::remove(settingsFile);
 
-    const std::vector<std::string> names = benchNames(options.files);
-    const std::vector<std::string> exfatNames = benchNames(options.exfatFiles);
+    const std::vector<std::string> names = bench::benchNames(options.files);
+    const std::vector<std::string> exfatNames = bench::benchNames(options.exfatFiles);
     int status = 0;
     try {
         TForm1 window;

@@ -9,8 +9,10 @@
 
 namespace platform {
 
-// A folder opened for calls relative to it (renames, looks, a listing through "."); its path
-// is resolved once, so a folder put in its place later is not the one at hand.
+// Opens a folder to read its entries and to act on them: it needs both the right to read it and
+// the right to search it, so a folder that could be listed but not entered is refused. A path
+// longer than the kernel takes in one call is opened a stretch at a time, each stretch from the
+// folder the one before led to. Relative paths start at the working directory.
 SysResult<FileDescriptor> openFolder(const std::string& path);
 
 // What tells one folder from another while both exist: the volume's device and the inode.

@@ -9,6 +9,7 @@
 #include "platform/window/RadioButton.h"
 #include "tests/support/Command.h"
 #include "tests/support/ExfatVolume.h"
+#include "tests/support/Folder.h"
 #include "tests/support/PaintRecorder.h"
 #include "tests/support/RefusedRenames.h"
 #include "tests/trace/TraceTestSupport.h"
@@ -77,8 +78,6 @@ class Run : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("lettrix-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         folder = root / "Work Folder";
         fs::create_directories(folder);
         fs::create_directories(root / "runtime");
@@ -99,7 +98,6 @@ protected:
         delete trace;
         platform::setErrorBoxSink({});
         fs::remove(settingsFile);
-        fs::remove_all(root);
     }
 
     void addFile(const std::string& name)
@@ -119,7 +117,9 @@ protected:
 
     std::vector<std::string> listed() const { return window->flx->Items(); }
 
-    fs::path root, folder;
+    const testsupport::TemporaryFolder temp{"lettrix-run"};
+    const fs::path root{temp.path()};
+    fs::path folder;
     std::string settingsFile;
     QStringList errors;
     TraceClientScope* trace = nullptr;
@@ -228,7 +228,7 @@ TEST_F(Run, GaugeRedrawsOnceForTheMaximumOncePerPercentAndOnceForTheReturn)
     for (int i = 0; i < 1000; ++i)
         addFile("F" + std::to_string(i) + ".TXT");
     open();
-    const PaintRecorder paints(*window->prg);
+    const testsupport::PaintRecorder paints(*window->prg);
     QTest::mouseClick(window->Button1, Qt::LeftButton);
     EXPECT_EQ(paints.count(), 1u + 100u + 1u);
     EXPECT_EQ(window->prg->MaxValue(), 1000);
