@@ -492,6 +492,11 @@ template <class Work> void TForm1::runInWindow(Work& work)
     {
         const RunScope scope(*this);
         EventPoller events;
+        // A wait for a hung viewer keeps the window alive too, and a close ends it.
+        const TraceRunScope traceRun([&] {
+            events.poll();
+            return closeAfterRun_;
+        });
         conversion::RunHooks hooks;
         hooks.starting = [this](std::size_t files) { prg->setMaxValue(static_cast<int>(files)); };
         hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };

@@ -1,7 +1,5 @@
 #include "tests/trace/TraceTestSupport.h"
 
-#include "trace/ViewerLink.h"
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -301,16 +299,6 @@ int runAsOtherUser(const std::function<int()>& body)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-ShortViewerTimeout::ShortViewerTimeout(std::chrono::milliseconds limit)
-{
-    trace::setViewerTimeoutForTests(limit);
-}
-
-ShortViewerTimeout::~ShortViewerTimeout()
-{
-    trace::setViewerTimeoutForTests(trace::kViewerTimeout);
 }
 
 bool sigpipeEndsTheProcess()

@@ -91,16 +91,6 @@ private:
     std::thread thread_;
 };
 
-// The client's limit per line, shortened while this lives so that a hung viewer costs a test a
-// moment only; the full limit comes back at its end.
-class ShortViewerTimeout {
-public:
-    explicit ShortViewerTimeout(std::chrono::milliseconds limit);
-    ShortViewerTimeout(const ShortViewerTimeout&) = delete;
-    ShortViewerTimeout& operator=(const ShortViewerTimeout&) = delete;
-    ~ShortViewerTimeout();
-};
-
 // True while SIGPIPE has its default action, which would end the process at a send to a viewer
 // that has gone: the tests that make one show that the client itself guards against it.
 bool sigpipeEndsTheProcess();

@@ -175,9 +175,12 @@ TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
     std::atomic<bool> givenUp{false};
     std::thread sender([&] {
         for (std::uint32_t i = 0; i < kRecords && !givenUp; ++i) {
-            const auto fd = platform::connectOwnSeqPacket(socketPath, std::chrono::seconds(10));
-            if (fd && platform::sendAndAwaitAnswer(
-                          fd.get(), trace::encodeTraceLine(i, "app", std::to_string(i))))
+            const platform::SocketWait wait{
+                std::chrono::steady_clock::now() + std::chrono::seconds(10), {}};
+            const auto connection = platform::connectOwnSeqPacket(socketPath, wait);
+            if (connection && platform::sendAndAwaitAnswer(
+                                  connection->fd.get(),
+                                  trace::encodeTraceLine(i, "app", std::to_string(i)), wait))
                 ++answered;
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
