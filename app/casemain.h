@@ -86,6 +86,8 @@ private:
     void createWorkPanel();
     void createComponents();
     void bindEvents();
+    // The button's accessible description follows the folder, its files and the case chosen.
+    void describeClick();
 
     bool running_ = false;
     // A close during a run: the run stops after the file in hand, then the window closes.
