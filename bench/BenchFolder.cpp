@@ -13,6 +13,8 @@
 #include <unistd.h>
 #include <unordered_set>
 
+namespace bench {
+
 namespace {
 
 [[noreturn]] void fail(const std::string& what)
@@ -110,3 +112,5 @@ void removeFolder(const std::string& folder)
     if (rmdir(folder.c_str()) != 0)
         fail("cannot remove " + folder);
 }
+
+} // namespace bench

@@ -186,7 +186,7 @@ double runRenameLoop(const std::string& folder, const std::vector<std::string>& 
     const auto start = Clock::now();
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
-        const std::string to = folder + "/" + asciiLower(name);
+        const std::string to = folder + "/" + bench::asciiLower(name);
         renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     }
     return secondsSince(start);
@@ -210,7 +210,7 @@ double runTwoStepFloor(const std::string& folder)
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
         const std::string aside = folder + "/bench-aside-" + name;
-        const std::string to = folder + "/" + asciiLower(name);
+        const std::string to = folder + "/" + bench::asciiLower(name);
         std::rename(from.c_str(), aside.c_str());
         std::rename(aside.c_str(), to.c_str());
     }
@@ -265,8 +265,8 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
                           std::size_t files)
 {
     ProgramFigures figures;
-    const long idleKb = statusKilobytes("VmRSS");
-    resetPeak();
+    const long idleKb = bench::statusKilobytes("VmRSS");
+    bench::resetPeak();
     auto start = Clock::now();
     form.dlx->selectFolder(folder);
     settle();
@@ -277,7 +277,7 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
     start = Clock::now();
     form.Button1->click();
     figures.click = secondsSince(start);
-    figures.peakMb = static_cast<double>(statusKilobytes("VmHWM") - idleKb) / 1024;
+    figures.peakMb = static_cast<double>(bench::statusKilobytes("VmHWM") - idleKb) / 1024;
 
     start = Clock::now();
     settle();
@@ -384,11 +384,11 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
                 contenders[(turn + static_cast<std::size_t>(round)) % contenders.size()];
             Result& result = results[contender.key];
             auto start = Clock::now();
-            prepareFolder(folder, names);
+            bench::prepareFolder(folder, names);
             result.preparation.push_back(secondsSince(start));
             result.seconds.push_back(contender.run(folder));
-            result.mismatches += countMismatches(folder, names);
-            removeFolder(folder);
+            result.mismatches += bench::countMismatches(folder, names);
+            bench::removeFolder(folder);
         }
     }
 
@@ -466,8 +466,8 @@ try {
         exeFolderOf(platform::executablePath()), platform::executablePath());
     std::filesystem::remove(settingsFile);
 
-    const std::vector<std::string> names = benchNames(options.files);
-    const std::vector<std::string> exfatNames = benchNames(options.exfatFiles);
+    const std::vector<std::string> names = bench::benchNames(options.files);
+    const std::vector<std::string> exfatNames = bench::benchNames(options.exfatFiles);
     int status = 0;
     try {
         TForm1 window;

@@ -229,7 +229,7 @@ TEST_F(Run, GaugeRedrawsOnceForTheMaximumOncePerPercentAndOnceForTheReturn)
     for (int i = 0; i < 1000; ++i)
         addFile("F" + std::to_string(i) + ".TXT");
     open();
-    const PaintRecorder paints(*window->prg);
+    const testsupport::PaintRecorder paints(*window->prg);
     QTest::mouseClick(window->Button1, Qt::LeftButton);
     EXPECT_EQ(paints.count(), 1u + 100u + 1u);
     EXPECT_EQ(window->prg->MaxValue(), 1000);

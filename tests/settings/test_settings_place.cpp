@@ -17,7 +17,7 @@ protected:
     std::string configFolder() const { return root_ + "/home/.config/lettrix2000/"; }
     testsupport::TemporaryFolder folder_;
     const std::string root_ = folder_.path();
-    Environment env_;
+    testsupport::Environment env_;
 };
 
 TEST_F(SettingsPlaceTest, ACopyInAFolderOfTheUsersOwnKeepsItsFileBesideIt)

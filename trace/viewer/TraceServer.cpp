@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace trace {
+
 namespace {
 
 constexpr std::uint8_t kAccepted = 0;
@@ -92,13 +94,13 @@ void TraceServer::readConnection(int fd)
             platform::sendAnswer(fd, kRefused);
             break;
         case Status::Message: {
-            const auto decoded = trace::decodeTraceRecord(message.data);
-            if (const auto* error = std::get_if<trace::RecordError>(&decoded)) {
+            const auto decoded = decodeTraceRecord(message.data);
+            if (const auto* error = std::get_if<RecordError>(&decoded)) {
                 report("dropped a malformed record: " + error->message);
                 platform::sendAnswer(fd, kRefused);
                 break;
             }
-            handler_(std::get<trace::TraceRecord>(decoded));
+            handler_(std::get<TraceRecord>(decoded));
             platform::sendAnswer(fd, kAccepted);
             break;
         }
@@ -116,3 +118,5 @@ void TraceServer::closeConnection(int fd)
     found->second->notifier->deleteLater();
     connections_.erase(found);
 }
+
+} // namespace trace
