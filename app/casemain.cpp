@@ -7,13 +7,16 @@
 #include "components/LED.h"
 #include "components/TitleBar.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/UndoRun.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/Gauge.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Executable.h"
+#include "platform/system/FileExists.h"
 #include "platform/system/OpenFolder.h"
+#include "platform/system/UserFolders.h"
 #include "platform/window/Colors.h"
 #include "platform/window/EnterClicks.h"
 #include "platform/window/ErrorBox.h"
@@ -22,6 +25,7 @@
 #include "platform/window/TrayIcon.h"
 #include "settings/Placement.h"
 #include "settings/SettingsFileName.h"
+#include "settings/UndoJournalName.h"
 #include "trace/TraceIntf.h"
 
 #include <QApplication>
@@ -262,6 +266,12 @@ void TForm1::createComponents()
     tic->setObjectName(QStringLiteral("tic"));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    UndoLastRun1 = PopupMenu1->addAction(QStringLiteral("Undo Last Run"));
+    UndoLastRun1->setObjectName(QStringLiteral("UndoLastRun1"));
+    UndoLastRun1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UndoLastRun1->setEnabled(false);
+    // The shortcut works on the window, not only while the menu is open.
+    addAction(UndoLastRun1);
     ExitModule1 = PopupMenu1->addAction(QStringLiteral("Exit Module"));
     ExitModule1->setObjectName(QStringLiteral("ExitModule1"));
     tic->setPopupMenu(PopupMenu1);
@@ -296,6 +306,9 @@ void TForm1::bindEvents()
     xbtn->OnMouseLeave = std::bind_front(&TForm1::xbtnMouseLeave, this);
     xbtn->OnClick = std::bind_front(&TForm1::ExitModule1Click, this);
     tic->OnClick = std::bind_front(&TForm1::ticClick, this);
+    connect(UndoLastRun1, &QAction::triggered, this,
+            handledSlot(std::bind_front(&TForm1::UndoLastRun1Click, this, UndoLastRun1)));
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::updateUndoItem);
     connect(ExitModule1, &QAction::triggered, this,
             handledSlot(std::bind_front(&TForm1::ExitModule1Click, this, ExitModule1)));
     connect(Button1, &QPushButton::clicked, this,
@@ -325,8 +338,19 @@ void TForm1::FormCreate(QObject*)
     title->move(title->x(), 0);
     title->move(GradPan1->width() - title->width() - 2, title->y());
     options->IniFileName = settings::settingsFilePath(ExeFolder, executablePath());
+    updateUndoItem();
     options->RestoreSettings();
     topchk();
+}
+
+std::string TForm1::journalFile() const
+{
+    return settings::undoJournalPath(options->IniFileName, configHome(), stateHome());
+}
+
+void TForm1::updateUndoItem()
+{
+    UndoLastRun1->setEnabled(!running_ && fileExists(journalFile()));
 }
 
 void TForm1::topchk()
@@ -447,6 +471,7 @@ public:
     explicit RunScope(TForm1& form) : form_(form), focused_(form.focusWidget())
     {
         form_.running_ = true;
+        form_.updateUndoItem();
         form_.dlx->holdForRun();
         for (QWidget* control : controls())
             control->setEnabled(false);
@@ -460,6 +485,7 @@ public:
             focused_->setFocus();
         form_.dlx->releaseAfterRun();
         form_.running_ = false;
+        form_.updateUndoItem();
         if (std::exchange(form_.closeAfterRun_, false))
             QTimer::singleShot(0, &form_, &QWidget::close);
     }
@@ -483,6 +509,50 @@ void TForm1::describeClick()
         dlx->FolderPath(), flx->Items().size(), flx->readError(), lower->isChecked())));
 }
 
+// A run or an undo as the window goes through both: the guard, the gauge and a trace line per
+// file while the window stays alive; then the repaint, the reload and the gauge back, and once
+// the guard is gone, the one box.
+template <class Work> void TForm1::runInWindow(Work& work)
+{
+    std::optional<QString> error;
+    bool closing = false;
+    {
+        const RunScope scope(*this);
+        EventPoller events;
+        // A wait for a hung viewer keeps the window alive too, and a close ends it.
+        const TraceRunScope traceRun([&] {
+            events.poll();
+            return closeAfterRun_;
+        });
+        conversion::RunHooks hooks;
+        hooks.starting = [this](std::size_t files) { prg->setMaxValue(static_cast<int>(files)); };
+        hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
+        hooks.afterFile = [&](std::size_t done) {
+            prg->setProgress(static_cast<int>(done));
+            events.poll();
+        };
+        hooks.shouldStop = [this] { return closeAfterRun_; };
+        try {
+            work.run(hooks);
+        } catch (const Exception& stopped) {
+            // The trace viewer could not be started, the journal could not be written or read:
+            // it ends, and its box also names the files that kept their names before.
+            error = stopped.message();
+        }
+        flx->repaint();
+        flx->ReloadFiles();
+        prg->setProgress(0);
+        closing = closeAfterRun_;
+    }
+    const conversion::RunFailures& failures = work.failures();
+    const QString details = failures.empty() ? QString() : browse::displayName(failures.details());
+    if (error)
+        showErrorBox(*error, details);
+    // A close asked for during the run is not held up by a box that waits for an answer.
+    else if (!failures.empty() && !closing)
+        showErrorBox(browse::displayName(failures.summary()), details);
+}
+
 void TForm1::Button1Click(QObject*)
 {
     // With no folder chosen there is nothing the names could be renamed in. Assistive tools
@@ -493,46 +563,19 @@ void TForm1::Button1Click(QObject*)
         showErrorBox(browse::displayName(unreadableFolderRunText(flx->folder(), flx->readError())));
         return;
     }
-    conversion::RunFailures failures;
-    std::optional<QString> error;
-    bool closing = false;
-    {
-        const RunScope scope(*this);
-        // The tree, the list and the case choice take no input and keep still until the run
-        // ends, so what they hold is read once; each file's trace line and rename still agree
-        // with the window.
-        const std::string folder = *dlx->FolderPath();
-        const std::vector<std::string>& names = flx->Items();
-        prg->setMaxValue(static_cast<int>(names.size()));
-        const auto opened = openFolder(browse::enterablePath(folder));
-        conversion::ConversionRun run(opened, names, lower->isChecked());
-        EventPoller events;
-        conversion::RunHooks hooks;
-        hooks.beforeFile = [&](const std::string& name) {
-            TraceClient->SendTraceMessage(folder + "/" + name);
-        };
-        hooks.afterFile = [&](std::size_t done) {
-            prg->setProgress(static_cast<int>(done));
-            events.poll();
-        };
-        hooks.shouldStop = [this] { return closeAfterRun_; };
-        try {
-            run.run(hooks);
-        } catch (const Exception& stopped) {
-            // The trace viewer could not be started: the run ends, and its box also names the
-            // files that kept their names before.
-            error = stopped.message();
-        }
-        failures = run.failures();
-        flx->repaint();
-        flx->ReloadFiles();
-        prg->setProgress(0);
-        closing = closeAfterRun_;
-    }
-    const QString details = failures.empty() ? QString() : browse::displayName(failures.details());
-    if (error)
-        showErrorBox(*error, details);
-    // A close asked for during the run is not held up by a box that waits for an answer.
-    else if (!failures.empty() && !closing)
-        showErrorBox(browse::displayName(failures.summary()), details);
+    // The tree, the list and the case choice are disabled and keep still until the run ends,
+    // so what they hold is read once; each file's trace line and rename still agree with the
+    // window.
+    const std::string folder = *dlx->FolderPath();
+    const conversion::RunFolder opened{folder, openFolder(browse::enterablePath(folder))};
+    conversion::ConversionRun run(opened, flx->Items(), lower->isChecked(), journalFile());
+    runInWindow(run);
+}
+
+void TForm1::UndoLastRun1Click(QObject*)
+{
+    if (running_)
+        return;
+    conversion::UndoRun undo(journalFile());
+    runInWindow(undo);
 }

@@ -224,12 +224,10 @@ double runEngine(const std::string& folder)
     const std::vector<std::string> names =
         browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto start = Clock::now();
-    const auto opened = platform::openFolder(folder);
+    const conversion::RunFolder opened{folder, platform::openFolder(folder)};
     conversion::ConversionRun run(opened, names, true);
     conversion::RunHooks hooks;
-    hooks.beforeFile = [&](const std::string& name) {
-        TraceClient->SendTraceMessage(folder + "/" + name);
-    };
+    hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
     run.run(hooks);
     return secondsSince(start);
 }

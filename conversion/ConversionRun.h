@@ -1,35 +1,27 @@
 #pragma once
 
+#include "conversion/CutNames.h"
 #include "conversion/RunFailures.h"
-#include "platform/system/FileDescriptor.h"
-#include "platform/system/SysResult.h"
+#include "conversion/RunFolder.h"
+#include "conversion/RunHooks.h"
 
-#include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace conversion {
 
-// What the one who starts a run learns of it while it goes, and how it ends it early.
-struct RunHooks {
-    // Before each file's rename, with the name the file is listed under.
-    std::function<void(const std::string& name)> beforeFile = [](const std::string&) {};
-    // After each file, with how many are done.
-    std::function<void(std::size_t done)> afterFile = [](std::size_t) {};
-    // Asked before each file; true ends the run there, after the file in hand.
-    std::function<bool()> shouldStop = [] { return false; };
-};
-
 // The conversion run over the listed files of one folder: each in the list's order gets its name
-// in the case chosen, never replacing another file. An error that leaves a hook ends the run,
-// and what it has found so far stays readable.
+// in the case chosen, never replacing another file. Before its first rename it writes its
+// journal, so that it can be taken back. An error that leaves a hook, or a journal that cannot
+// be written, ends the run with a platform::Exception, and what it has found so far stays
+// readable.
 class ConversionRun {
 public:
     // The folder stays open while the run lives, and the names are relative to it; where it
-    // could not be opened, every file keeps its name for that reason.
-    using Folder = platform::SysResult<platform::FileDescriptor>;
-    ConversionRun(const Folder& folder, const std::vector<std::string>& names, bool lowerCase);
+    // could not be opened, every file keeps its name for that reason. Without a journal file
+    // the run keeps no journal.
+    ConversionRun(const RunFolder& folder, const std::vector<std::string>& names, bool lowerCase,
+                  std::string journalFile = {});
 
     void run(const RunHooks& hooks);
 
@@ -37,9 +29,13 @@ public:
     const RunFailures& failures() const { return failures_; }
 
 private:
-    const Folder& folder_;
+    CutNames cutNamesOfLastJournal() const;
+    void writeJournal(const std::vector<std::string>& newNames, const CutNames& cutNames) const;
+
+    const RunFolder& folder_;
     const std::vector<std::string>& names_;
     bool lowerCase_;
+    std::string journalFile_;
     RunFailures failures_;
 };
 

@@ -72,4 +72,8 @@ std::string temporaryNameOf(std::string_view oldName);
 // ignored throughout, as a later case change may have touched a name left behind.
 std::optional<std::string> oldNameInTemporaryName(std::string_view name);
 
+// A name of the temporary names' form too long to tell whether it carries its old name whole;
+// only a record of the old name can tell what it was.
+bool mayCarryCutName(std::string_view name);
+
 } // namespace platform

@@ -9,6 +9,7 @@
 #include "platform/window/RadioButton.h"
 #include "tests/support/Command.h"
 #include "tests/support/ExfatVolume.h"
+#include "tests/support/Folder.h"
 #include "tests/support/PaintRecorder.h"
 #include "tests/support/RefusedRenames.h"
 #include "tests/trace/TraceTestSupport.h"
@@ -23,6 +24,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -78,8 +80,6 @@ class Run : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("lettrix-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         folder = root / "Work Folder";
         fs::create_directories(folder);
         fs::create_directories(root / "runtime");
@@ -100,7 +100,6 @@ protected:
         delete trace;
         platform::setErrorBoxSink({});
         fs::remove(settingsFile);
-        fs::remove_all(root);
     }
 
     void addFile(const std::string& name)
@@ -110,7 +109,7 @@ protected:
 
     void open()
     {
-        trace = new TraceClientScope;
+        trace = new TraceClientScope(traceLimit);
         window = new TForm1;
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -120,9 +119,12 @@ protected:
 
     std::vector<std::string> listed() const { return window->flx->Items(); }
 
-    fs::path root, folder;
+    const testsupport::TemporaryFolder temp{"lettrix-run"};
+    const fs::path root{temp.path()};
+    fs::path folder;
     std::string settingsFile;
     QStringList errors;
+    std::chrono::milliseconds traceLimit = trace::kViewerTimeout;
     TraceClientScope* trace = nullptr;
     TForm1* window = nullptr;
 };
@@ -289,28 +291,53 @@ protected:
     void SetUp() override
     {
         Run::SetUp();
+        traceLimit = kLimit;
         ASSERT_TRUE(sigpipeEndsTheProcess());
     }
-    const ShortViewerTimeout shortLimit{kLimit};
     std::string mainSocket() const { return (root / "runtime/trace-viewer/main.sock").string(); }
 };
 
-TEST_F(RunWithFailingViewer, ViewerThatNeverAnswersCostsEachLineItsLimitOnly)
+TEST_F(RunWithFailingViewer, AViewerThatNeverAnswersCostsARunOneLimitAndIsTriedAgainByTheNext)
 {
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
-    for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.TXT"})
-        addFile(name);
+    std::vector<std::string> lowered;
+    for (int i = 0; i < 20; ++i) {
+        addFile("FILE" + std::to_string(i) + ".TXT");
+        lowered.push_back("file" + std::to_string(i) + ".txt");
+    }
+    std::sort(lowered.begin(), lowered.end());
     open();
-    const auto start = std::chrono::steady_clock::now();
-    window->Button1->click();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 3 * kLimit);
-    EXPECT_LT(took, 3 * kLimit + std::chrono::seconds(5));
-    EXPECT_EQ(hung.recordsRead(), 3);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "three.txt", "two.txt"}));
+    // The second run has nothing to rename, but a line for every file all the same.
+    for (int run = 1; run <= 2; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        window->Button1->click();
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, kLimit);
+        EXPECT_LT(took, 3 * kLimit);
+        EXPECT_EQ(hung.recordsRead(), run);
+    }
+    EXPECT_EQ(listed(), lowered);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_TRUE(TraceClient->sendEnabled());
+}
+
+// With the full limit: the wait for a hung viewer keeps the window alive, and a close ends it.
+TEST_F(RunWithFailingViewer, AClosedWindowEndsTheWaitForAHungViewerWithinASecond)
+{
+    traceLimit = trace::kViewerTimeout;
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    QTimer::singleShot(300, window, [this] { window->close(); });
+    const auto start = std::chrono::steady_clock::now();
+    window->Button1->click();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1300));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "TWO.TXT"}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
+    EXPECT_TRUE(fs::exists(settingsFile));
 }
 
 // Each line costs the viewer's limit, so that the window's events are handled after every file.
@@ -376,7 +403,8 @@ TEST_F(RunWithFailingViewer, TheRunsControlsTakeNoInputDuringARunAndKeepNoneForL
     QTest::qWait(100);
 
     EXPECT_GE(ticks, 2);
-    EXPECT_EQ(hung.recordsRead(), 2);
+    // The first line waited the limit; the second was dropped at once.
+    EXPECT_EQ(hung.recordsRead(), 1);
     EXPECT_TRUE(window->lower->isChecked());
     EXPECT_FALSE(window->upper->isChecked());
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
@@ -417,7 +445,7 @@ TEST_F(RunWithFailingViewer, TheRunsControlsAreDisabledDuringARunAndEnterStartsI
                     !QAccessible::queryAccessibleInterface(control)->state().disabled);
         });
     }
-    EXPECT_EQ(hung.recordsRead(), 4);
+    // Both runs went: the first to lowercase, the second back to UPPERCASE.
     EXPECT_EQ(listed(), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
 }
 

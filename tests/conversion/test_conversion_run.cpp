@@ -46,7 +46,7 @@ TEST_P(ConversionCases, RenamesEveryListedFileAndReplacesNone)
     const CaseRow& row = GetParam();
     add(row.listed);
     const auto contentsBefore = testsupport::contentsBelow(folder.path());
-    const auto opened = platform::openFolder(folder.path());
+    const conversion::RunFolder opened{folder.path(), platform::openFolder(folder.path())};
     ConversionRun run(opened, row.listed, row.lower);
     run.run({});
     EXPECT_EQ(onDisk(), row.after);
@@ -83,7 +83,8 @@ TEST_F(Conversion, TellsEachFileBeforeItsRenameAndStopsWhenAsked)
     add(listed);
     Names steps;
     RunHooks hooks;
-    hooks.beforeFile = [&](const std::string& name) {
+    hooks.beforeFile = [&](const std::string& path) {
+        const std::string name = path.substr(folder.path().size() + 1);
         steps.push_back(name + (isFile(name) ? " still there" : " renamed already"));
     };
     hooks.afterFile = [&](std::size_t done) {
@@ -92,7 +93,7 @@ TEST_F(Conversion, TellsEachFileBeforeItsRenameAndStopsWhenAsked)
                                                     : " not renamed"));
     };
     hooks.shouldStop = [&] { return steps.size() == 4; };
-    const auto opened = platform::openFolder(folder.path());
+    const conversion::RunFolder opened{folder.path(), platform::openFolder(folder.path())};
     ConversionRun run(opened, listed, true);
     run.run(hooks);
     EXPECT_EQ(steps,
@@ -112,7 +113,7 @@ TEST_F(Conversion, AnErrorOutOfAHookKeepsTheFailuresSoFar)
         if (++lines == 4)
             throw std::runtime_error("the viewer could not be started");
     };
-    const auto opened = platform::openFolder(folder.path());
+    const conversion::RunFolder opened{folder.path(), platform::openFolder(folder.path())};
     ConversionRun run(opened, listed, true);
     EXPECT_THROW(run.run(hooks), std::runtime_error);
     EXPECT_EQ(onDisk(), (Names{"A.TXT", "C.TXT", "a.txt", "b.txt"}));
@@ -123,7 +124,8 @@ TEST_F(Conversion, AnErrorOutOfAHookKeepsTheFailuresSoFar)
 TEST_F(Conversion, AFolderThatCannotBeOpenedKeepsEveryNameWithTheReason)
 {
     const Names listed = {"ONE.TXT", "TWO.TXT"};
-    const auto opened = platform::openFolder(folder.path() + "/Gone");
+    const conversion::RunFolder opened{folder.path() + "/Gone",
+                                       platform::openFolder(folder.path() + "/Gone")};
     std::size_t done = 0;
     RunHooks hooks;
     hooks.afterFile = [&](std::size_t count) { done = count; };

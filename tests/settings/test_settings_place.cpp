@@ -1,4 +1,5 @@
 #include "settings/SettingsFileName.h"
+#include "settings/UndoJournalName.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Folder.h"
 
@@ -47,6 +48,20 @@ TEST_F(SettingsPlaceTest, InstalledAndUnwritableCopiesKeepItInTheUsersPrivateSet
             EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
         }
     }
+}
+
+TEST(UndoJournalPlace, BesideTheSettingsFileOrInTheStateFolderWhereTheyAreInTheConfigFolder)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ana/stick/lettrix2000.dat", "/home/ana/stick/lettrix2000.undo"},
+        {"/home/ana/.config/lettrix2000/lettrix2000.dat",
+         "/home/ana/.local/state/lettrix2000/lettrix2000.undo"},
+        {"/home/ana/.config/other/lettrix2000.dat", "/home/ana/.config/other/lettrix2000.undo"},
+    };
+    for (const auto& [settingsFile, journal] : cases)
+        EXPECT_EQ(
+            settings::undoJournalPath(settingsFile, "/home/ana/.config", "/home/ana/.local/state"),
+            journal);
 }
 
 } // namespace

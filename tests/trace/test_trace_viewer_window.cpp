@@ -1,4 +1,5 @@
 #include "platform/system/UnixSocket.h"
+#include "tests/support/Folder.h"
 #include "trace/viewer/RecordText.h"
 #include "trace/viewer/TraceRecordModel.h"
 #include "trace/viewer/TraceServer.h"
@@ -15,7 +16,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -161,9 +161,8 @@ TEST(ViewerOptionsTest, KnownOptionsOnly)
 TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
 {
     constexpr int kRecords = 100'000;
-    char pattern[] = "/tmp/viewer-stream-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string socketPath = std::string(pattern) + "/main.sock";
+    const testsupport::TemporaryFolder temp{"viewer-stream"};
+    const std::string socketPath = temp.at("main.sock");
     platform::SeqPacketListener listener(socketPath);
     trace::TraceRecordModel model;
     trace::TraceServer server(listener.fd(),
@@ -176,9 +175,12 @@ TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
     std::atomic<bool> givenUp{false};
     std::thread sender([&] {
         for (std::uint32_t i = 0; i < kRecords && !givenUp; ++i) {
-            const auto fd = platform::connectOwnSeqPacket(socketPath, std::chrono::seconds(10));
-            if (fd && platform::sendAndAwaitAnswer(
-                          fd.get(), trace::encodeTraceLine(i, "app", std::to_string(i))))
+            const platform::SocketWait wait{
+                std::chrono::steady_clock::now() + std::chrono::seconds(10), {}};
+            const auto connection = platform::connectOwnSeqPacket(socketPath, wait);
+            if (connection && platform::sendAndAwaitAnswer(
+                                  connection->fd.get(),
+                                  trace::encodeTraceLine(i, "app", std::to_string(i)), wait))
                 ++answered;
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -201,7 +203,6 @@ TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
                           .data()
                           .toString()
                           .toStdString();
-    std::filesystem::remove_all(pattern);
 }
 
 } // namespace

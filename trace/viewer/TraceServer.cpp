@@ -41,17 +41,18 @@ TraceServer::~TraceServer() = default;
 void TraceServer::acceptPending()
 {
     for (;;) {
-        auto fd = platform::acceptConnection(listener_);
-        if (!fd) {
-            if (errno == EMFILE || errno == ENFILE)
+        auto accepted = platform::acceptConnection(listener_);
+        if (!accepted) {
+            if (accepted.error() == EMFILE || accepted.error() == ENFILE)
                 pauseAccepting();
             return;
         }
+        platform::FileDescriptor fd = std::move(accepted.value());
         outOfFilesReported_ = false;
-        const auto peer = platform::peerUser(fd.get());
-        if (peer != geteuid()) {
+        const auto peer = platform::peerCredentials(fd.get());
+        if (!peer || peer->uid != geteuid()) {
             report("refused a connection from " +
-                   (peer ? "user " + std::to_string(*peer) : std::string("an unknown user")));
+                   (peer ? "user " + std::to_string(peer->uid) : std::string("an unknown user")));
             continue;
         }
         auto connection = std::make_unique<Connection>();

@@ -2,6 +2,7 @@
 #include "platform/system/Directory.h"
 #include "platform/system/OpenFolder.h"
 #include "tests/support/DeepFolder.h"
+#include "tests/support/Folder.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <algorithm>
@@ -26,23 +27,7 @@ namespace {
 
 class Folder : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char name[] = "/tmp/DirEntries-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        root_ = name;
-    }
-    void TearDown() override
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(root_, ignored);
-    }
-    std::string at(const std::string& name) const { return root_ + "/" + name; }
-    void touch(const std::string& name) const
-    {
-        close(open(at(name).c_str(), O_CREAT | O_WRONLY, 0644));
-    }
-    std::string root_;
+    const testsupport::TemporaryFolder temp_{"DirEntries"};
 };
 
 std::vector<std::string> namesOf(const FileDescriptor& folder)
@@ -61,22 +46,22 @@ std::vector<std::string> namesOf(const FileDescriptor& folder)
 
 TEST_F(Folder, EntriesComeWithTheKindOfWhatTheyLeadTo)
 {
-    touch("file");
-    ASSERT_EQ(mkdir(at("dir").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("file", at("to-file").c_str()), 0);
-    ASSERT_EQ(symlink("dir", at("to-dir").c_str()), 0);
-    ASSERT_EQ(symlink("nowhere", at("dangling").c_str()), 0);
-    ASSERT_EQ(mkfifo(at("fifo").c_str(), 0644), 0);
+    temp_.makeFile("file");
+    ASSERT_EQ(mkdir(temp_.at("dir").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("file", temp_.at("to-file").c_str()), 0);
+    ASSERT_EQ(symlink("dir", temp_.at("to-dir").c_str()), 0);
+    ASSERT_EQ(symlink("nowhere", temp_.at("dangling").c_str()), 0);
+    ASSERT_EQ(mkfifo(temp_.at("fifo").c_str(), 0644), 0);
     const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
-    const std::string socketPath = at("socket");
+    const std::string socketPath = temp_.at("socket");
     ASSERT_LT(socketPath.size(), sizeof address.sun_path);
     socketPath.copy(address.sun_path, socketPath.size());
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
     std::map<std::string, EntryKind> seen;
-    EXPECT_TRUE(forEachEntry(root_, [&](std::string_view name, EntryKind kind) {
+    EXPECT_TRUE(forEachEntry(temp_.path(), [&](std::string_view name, EntryKind kind) {
         seen[std::string(name)] = kind;
         return true;
     }));
@@ -92,15 +77,18 @@ TEST_F(Folder, EntriesComeWithTheKindOfWhatTheyLeadTo)
 TEST_F(Folder, VisitingStopsWhenAskedAndAMissingFolderIsReported)
 {
     for (const char* name : {"a", "b", "c"})
-        touch(name);
+        temp_.makeFile(name);
     int visits = 0;
-    EXPECT_TRUE(forEachEntry(root_, [&](std::string_view, EntryKind) { return ++visits < 2; }));
+    EXPECT_TRUE(
+        forEachEntry(temp_.path(), [&](std::string_view, EntryKind) { return ++visits < 2; }));
     EXPECT_EQ(visits, 2);
-    EXPECT_EQ(forEachEntry(at("missing"), [](std::string_view, EntryKind) { return true; }).error(),
-              ENOENT);
-    touch("plain");
-    EXPECT_EQ(forEachEntry(at("plain"), [](std::string_view, EntryKind) { return true; }).error(),
-              ENOTDIR);
+    EXPECT_EQ(
+        forEachEntry(temp_.at("missing"), [](std::string_view, EntryKind) { return true; }).error(),
+        ENOENT);
+    temp_.makeFile("plain");
+    EXPECT_EQ(
+        forEachEntry(temp_.at("plain"), [](std::string_view, EntryKind) { return true; }).error(),
+        ENOTDIR);
 }
 
 // As an ordinary user meets them: a folder is listed only where it may be both read and searched.
@@ -112,10 +100,10 @@ TEST_F(Folder, OpeningAFolderNeedsTheRightsToReadAndToSearchIt)
         int error;
     };
     const Case cases[] = {{"Open", 0755, 0}, {"NoExec", 0644, EACCES}, {"NoRead", 0311, EACCES}};
-    ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+    ASSERT_EQ(chmod(temp_.path().c_str(), 0755), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string path = at(c.name);
+        const std::string path = temp_.at(c.name);
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
         ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
         EXPECT_EQ(testsupport::asOrdinaryUser([&] {
@@ -125,16 +113,16 @@ TEST_F(Folder, OpeningAFolderNeedsTheRightsToReadAndToSearchIt)
                   c.error);
         ASSERT_EQ(chmod(path.c_str(), 0755), 0);
     }
-    touch("plain");
-    EXPECT_EQ(openFolder(at("missing")).error(), ENOENT);
-    EXPECT_EQ(openFolder(at("plain")).error(), ENOTDIR);
-    EXPECT_EQ(openFolder(at("plain/sub")).error(), ENOTDIR);
+    temp_.makeFile("plain");
+    EXPECT_EQ(openFolder(temp_.at("missing")).error(), ENOENT);
+    EXPECT_EQ(openFolder(temp_.at("plain")).error(), ENOTDIR);
+    EXPECT_EQ(openFolder(temp_.at("plain/sub")).error(), ENOTDIR);
 }
 
 TEST_F(Folder, AFolderDeeperThanThePathLimitIsOpenedAStretchAtATime)
 {
     // 25 folders of 200-byte names: a path of over 5,000 bytes.
-    testsupport::DeepFolder deep(root_, "Deep_" + std::string(195, 'd'), 25);
+    testsupport::DeepFolder deep(temp_.path(), "Deep_" + std::string(195, 'd'), 25);
     deep.file("File_19.TXT");
     const std::string& path = deep.path();
     ASSERT_GT(path.size(), std::size_t{PATH_MAX});
@@ -157,11 +145,11 @@ TEST_F(Folder, AFolderDeeperThanThePathLimitIsOpenedAStretchAtATime)
 TEST_F(Folder, AnOpenFolderCanBeReadAgainFromItsFirstEntry)
 {
     for (const char* name : {"a", "b"})
-        touch(name);
-    const SysResult<FileDescriptor> opened = openFolder(root_);
+        temp_.makeFile(name);
+    const SysResult<FileDescriptor> opened = openFolder(temp_.path());
     ASSERT_TRUE(opened);
     EXPECT_EQ(namesOf(opened.value()), (std::vector<std::string>{"a", "b"}));
-    touch("c");
+    temp_.makeFile("c");
     EXPECT_EQ(namesOf(opened.value()), (std::vector<std::string>{"a", "b", "c"}));
 }
 
@@ -188,15 +176,15 @@ TEST(FolderRead, AReadThatFailsIsReportedAndNotTakenForTheEnd)
 TEST_F(Folder, CurrentFolderAndItsIdentity)
 {
     const std::optional<std::string> before = currentFolder();
-    ASSERT_TRUE(setCurrentFolder(root_ + "/"));
-    EXPECT_EQ(currentFolder(), root_);
-    touch("plain");
-    EXPECT_FALSE(setCurrentFolder(at("plain")));
-    EXPECT_EQ(currentFolder(), root_);
-    ASSERT_EQ(mkdir(at("other").c_str(), 0755), 0);
-    EXPECT_EQ(folderId(root_), folderId(root_ + "//."));
-    EXPECT_NE(folderId(root_), folderId(at("other")));
-    EXPECT_FALSE(folderId(at("plain")));
+    ASSERT_TRUE(setCurrentFolder(temp_.path() + "/"));
+    EXPECT_EQ(currentFolder(), temp_.path());
+    temp_.makeFile("plain");
+    EXPECT_FALSE(setCurrentFolder(temp_.at("plain")));
+    EXPECT_EQ(currentFolder(), temp_.path());
+    ASSERT_EQ(mkdir(temp_.at("other").c_str(), 0755), 0);
+    EXPECT_EQ(folderId(temp_.path()), folderId(temp_.path() + "//."));
+    EXPECT_NE(folderId(temp_.path()), folderId(temp_.at("other")));
+    EXPECT_FALSE(folderId(temp_.at("plain")));
     if (before)
         setCurrentFolder(*before);
 }
