@@ -16,6 +16,7 @@
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -408,6 +409,62 @@ TEST_F(RunWithFailingViewer, TheRunsControlsTakeNoInputDuringARunAndKeepNoneForL
     EXPECT_FALSE(window->upper->isChecked());
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
     EXPECT_TRUE(window->isVisible());
+}
+
+// The controls that would change the run are drawn disabled while it goes, and say so to
+// assistive tools; Enter on the focused button starts the run, and the focus is back there after.
+TEST_F(RunWithFailingViewer, TheRunsControlsAreDisabledDuringARunAndEnterStartsIt)
+{
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    QWidget* const controls[] = {window->Button1, window->upper, window->lower, window->dlx,
+                                 window->flx};
+    std::vector<std::pair<bool, bool>> during; // enabled, and enabled as assistive tools see it
+    QTimer::singleShot(0, window, [&] {
+        for (QWidget* control : controls)
+            during.emplace_back(control->isEnabled(),
+                                !QAccessible::queryAccessibleInterface(control)->state().disabled);
+    });
+    window->Button1->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        during.clear();
+        QTest::keyClick(window->Button1, key);
+        EXPECT_EQ(during, std::vector(5, std::pair{false, false}));
+        EXPECT_EQ(QApplication::focusWidget(), window->Button1);
+        for (QWidget* control : controls)
+            EXPECT_TRUE(control->isEnabled());
+        window->upper->setCheckedState(true);
+        QTimer::singleShot(0, window, [&] {
+            for (QWidget* control : controls)
+                during.emplace_back(
+                    control->isEnabled(),
+                    !QAccessible::queryAccessibleInterface(control)->state().disabled);
+        });
+    }
+    // Both runs went: the first to lowercase, the second back to UPPERCASE.
+    EXPECT_EQ(listed(), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+}
+
+// What a click does, for assistive tools: with the count, the folder and the case.
+TEST_F(Run, TheButtonsDescriptionSaysWhatAClickDoes)
+{
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    const auto described = [this] {
+        return window->Button1->accessibleDescription().toStdString();
+    };
+    EXPECT_EQ(described(), "Renames the 2 files of " + folder.string() + " to lowercase");
+    window->upper->setCheckedState(true);
+    EXPECT_EQ(described(), "Renames the 2 files of " + folder.string() + " to UPPERCASE");
+    addFile("THREE.TXT");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return described() == "Renames the 3 files of " + folder.string() + " to UPPERCASE";
+    }));
 }
 
 // The viewer reads each line and never answers: each file waits its limit before its rename,
