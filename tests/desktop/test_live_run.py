@@ -190,7 +190,7 @@ class LiveRun(unittest.TestCase):
             except AssertionError:
                 if attempt:
                     raise
-        d.choose_only_menu_item(known, os.path.join(SHOTS, "live-run-tray-menu.png"))
+        d.choose_menu_item(known, "Exit Module", os.path.join(SHOTS, "live-run-tray-menu.png"))
         self.assert_stopped_mid_run_and_closed()
 
     def test_the_window_managers_close_and_sigterm_stop_the_run_after_the_file_in_hand(self):
