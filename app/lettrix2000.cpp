@@ -1,6 +1,8 @@
 #include "app/casemain.h"
 #include "platform/window/Application.h"
+#include "platform/window/ErrorBox.h"
 #include "resources/Resources.h"
+#include "settings/Placement.h"
 #include "trace/TraceIntf.h"
 
 #include <QApplication>
@@ -21,5 +23,9 @@ int main(int argc, char** argv)
     TForm1 window;
     platform::closeAtSessionEnd(&window);
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    // At a session's end nobody may have seen that the settings could not be saved.
+    if (status == 0 && platform::reportingUnattended() && !window.options->SavedSinceRestore())
+        return 1;
+    return status;
 }

@@ -4,7 +4,11 @@
 #include "platform/window/Application.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+
+#include <cstdio>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -12,6 +16,15 @@ ErrorBoxSink& sink()
 {
     static ErrorBoxSink instance;
     return instance;
+}
+
+bool unattended = false;
+std::vector<QMessageBox*> openBoxes; // the error boxes shown, innermost last
+
+void writeToStandardError(const QString& text)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 qPrintable(text));
 }
 } // namespace
 
@@ -26,12 +39,18 @@ void showErrorBox(const QString& message)
 {
     const QString caption = applicationTitle();
     const QString text = errorBoxText(message);
+    if (unattended) {
+        writeToStandardError(text);
+        return;
+    }
     if (sink()) {
         sink()(caption, text);
         return;
     }
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    openBoxes.push_back(&box);
     box.exec();
+    std::erase(openBoxes, &box);
 }
 
 void showException(const std::exception& error)
@@ -49,6 +68,22 @@ void runHandled(const std::function<void()>& handler)
     } catch (const std::exception& error) {
         showException(error);
     }
+}
+
+void reportErrorsUnattended()
+{
+    unattended = true;
+    for (QMessageBox* box : openBoxes)
+        writeToStandardError(box->text());
+    // Each closes at once; their own event loops end as the calls that opened them return.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+}
+
+bool reportingUnattended()
+{
+    return unattended;
 }
 
 void setErrorBoxSink(ErrorBoxSink s)
