@@ -1,37 +1,44 @@
 #include "app/casemain.h"
 
-#include "app/RunFailures.h"
-#include "app/RunName.h"
+#include "app/ClickText.h"
 #include "browse/FileSys.h"
 #include "browse/FolderPaths.h"
 #include "browse/NameOrder.h"
 #include "components/LED.h"
 #include "components/TitleBar.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/UndoRun.h"
 #include "platform/controls/FillLabel.h"
 #include "platform/controls/Gauge.h"
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Executable.h"
-#include "platform/system/Rename.h"
+#include "platform/system/FileExists.h"
+#include "platform/system/OpenFolder.h"
+#include "platform/system/UserFolders.h"
 #include "platform/window/Colors.h"
+#include "platform/window/EnterClicks.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/EventPoller.h"
-#include "platform/window/InputBlocker.h"
 #include "platform/window/RadioButton.h"
 #include "platform/window/TrayIcon.h"
 #include "settings/Placement.h"
 #include "settings/SettingsFileName.h"
+#include "settings/UndoJournalName.h"
 #include "trace/TraceIntf.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <utility>
 
 using namespace platform;
@@ -221,6 +228,7 @@ void TForm1::createWorkPanel()
     Button1 = new QPushButton(QStringLiteral("Lettrix!"), mp1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(233, 198, 60, 25);
+    clickOnEnter(Button1);
 
     dlx = new TDirectoryTree(mp1);
     dlx->setObjectName(QStringLiteral("dlx"));
@@ -258,6 +266,12 @@ void TForm1::createComponents()
     tic->setObjectName(QStringLiteral("tic"));
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    UndoLastRun1 = PopupMenu1->addAction(QStringLiteral("Undo Last Run"));
+    UndoLastRun1->setObjectName(QStringLiteral("UndoLastRun1"));
+    UndoLastRun1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    UndoLastRun1->setEnabled(false);
+    // The shortcut works on the window, not only while the menu is open.
+    addAction(UndoLastRun1);
     ExitModule1 = PopupMenu1->addAction(QStringLiteral("Exit Module"));
     ExitModule1->setObjectName(QStringLiteral("ExitModule1"));
     tic->setPopupMenu(PopupMenu1);
@@ -292,10 +306,17 @@ void TForm1::bindEvents()
     xbtn->OnMouseLeave = std::bind_front(&TForm1::xbtnMouseLeave, this);
     xbtn->OnClick = std::bind_front(&TForm1::ExitModule1Click, this);
     tic->OnClick = std::bind_front(&TForm1::ticClick, this);
+    connect(UndoLastRun1, &QAction::triggered, this,
+            handledSlot(std::bind_front(&TForm1::UndoLastRun1Click, this, UndoLastRun1)));
+    connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::updateUndoItem);
     connect(ExitModule1, &QAction::triggered, this,
             handledSlot(std::bind_front(&TForm1::ExitModule1Click, this, ExitModule1)));
     connect(Button1, &QPushButton::clicked, this,
             handledSlot(std::bind_front(&TForm1::Button1Click, this, Button1)));
+    connect(flx, &TFileList::filesChanged, this, &TForm1::describeClick);
+    connect(lower, &QAbstractButton::toggled, this, &TForm1::describeClick);
+    connect(upper, &QAbstractButton::toggled, this, &TForm1::describeClick);
+    describeClick();
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
 }
@@ -317,8 +338,19 @@ void TForm1::FormCreate(QObject*)
     title->move(title->x(), 0);
     title->move(GradPan1->width() - title->width() - 2, title->y());
     options->IniFileName = settings::settingsFilePath(ExeFolder, executablePath());
+    updateUndoItem();
     options->RestoreSettings();
     topchk();
+}
+
+std::string TForm1::journalFile() const
+{
+    return settings::undoJournalPath(options->IniFileName, configHome(), stateHome());
+}
+
+void TForm1::updateUndoItem()
+{
+    UndoLastRun1->setEnabled(!running_ && fileExists(journalFile()));
 }
 
 void TForm1::topchk()
@@ -430,21 +462,30 @@ void TForm1::FormClose(QObject*, CloseAction& Action)
     options->SaveSettings();
 }
 
-// While a run goes on the window stays alive, but what would change the run takes no input,
-// and the tree leaves the folder and the list as they are. A close asked for meanwhile is
-// carried out once the run has ended, also where it ended in an error.
+// While a run goes on the window stays alive, but what would change the run is disabled, and
+// the tree and the list leave the folder and the names as they are. The focus that disabling
+// moved on comes back. A close asked for meanwhile is carried out once the run has ended, also
+// where it ended in an error.
 class TForm1::RunScope {
 public:
-    explicit RunScope(TForm1& form)
-        : form_(form), blocker_({form.Button1, form.upper, form.lower, form.dlx, form.flx})
+    explicit RunScope(TForm1& form) : form_(form), focused_(form.focusWidget())
     {
         form_.running_ = true;
+        form_.updateUndoItem();
         form_.dlx->holdForRun();
+        for (QWidget* control : controls())
+            control->setEnabled(false);
+        movedTo_ = form_.focusWidget();
     }
     ~RunScope()
     {
+        for (QWidget* control : controls())
+            control->setEnabled(true);
+        if (focused_ && form_.focusWidget() == movedTo_)
+            focused_->setFocus();
         form_.dlx->releaseAfterRun();
         form_.running_ = false;
+        form_.updateUndoItem();
         if (std::exchange(form_.closeAfterRun_, false))
             QTimer::singleShot(0, &form_, &QWidget::close);
     }
@@ -452,9 +493,65 @@ public:
     RunScope& operator=(const RunScope&) = delete;
 
 private:
+    std::array<QWidget*, 5> controls() const
+    {
+        return {form_.Button1, form_.upper, form_.lower, form_.dlx, form_.flx};
+    }
+
     TForm1& form_;
-    InputBlocker blocker_;
+    QPointer<QWidget> focused_;
+    QPointer<QWidget> movedTo_;
 };
+
+void TForm1::describeClick()
+{
+    Button1->setAccessibleDescription(browse::displayName(clickDescription(
+        dlx->FolderPath(), flx->Items().size(), flx->readError(), lower->isChecked())));
+}
+
+// A run or an undo as the window goes through both: the guard, the gauge and a trace line per
+// file while the window stays alive; then the repaint, the reload and the gauge back, and once
+// the guard is gone, the one box.
+template <class Work> void TForm1::runInWindow(Work& work)
+{
+    std::optional<QString> error;
+    bool closing = false;
+    {
+        const RunScope scope(*this);
+        EventPoller events;
+        // A wait for a hung viewer keeps the window alive too, and a close ends it.
+        const TraceRunScope traceRun([&] {
+            events.poll();
+            return closeAfterRun_;
+        });
+        conversion::RunHooks hooks;
+        hooks.starting = [this](std::size_t files) { prg->setMaxValue(static_cast<int>(files)); };
+        hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
+        hooks.afterFile = [&](std::size_t done) {
+            prg->setProgress(static_cast<int>(done));
+            events.poll();
+        };
+        hooks.shouldStop = [this] { return closeAfterRun_; };
+        try {
+            work.run(hooks);
+        } catch (const Exception& stopped) {
+            // The trace viewer could not be started, the journal could not be written or read:
+            // it ends, and its box also names the files that kept their names before.
+            error = stopped.message();
+        }
+        flx->repaint();
+        flx->ReloadFiles();
+        prg->setProgress(0);
+        closing = closeAfterRun_;
+    }
+    const conversion::RunFailures& failures = work.failures();
+    const QString details = failures.empty() ? QString() : browse::displayName(failures.details());
+    if (error)
+        showErrorBox(*error, details);
+    // A close asked for during the run is not held up by a box that waits for an answer.
+    else if (!failures.empty() && !closing)
+        showErrorBox(browse::displayName(failures.summary()), details);
+}
 
 void TForm1::Button1Click(QObject*)
 {
@@ -462,33 +559,23 @@ void TForm1::Button1Click(QObject*)
     // press the button without input events, so a run can be asked for during one.
     if (!dlx->FolderPath() || running_)
         return;
-    const RunScope run(*this);
-    // The tree, the list and the case choice take no input and keep still until the run ends,
+    if (flx->readError()) {
+        showErrorBox(browse::displayName(unreadableFolderRunText(flx->folder(), flx->readError())));
+        return;
+    }
+    // The tree, the list and the case choice are disabled and keep still until the run ends,
     // so what they hold is read once; each file's trace line and rename still agree with the
     // window.
     const std::string folder = *dlx->FolderPath();
-    const std::vector<std::string>& names = flx->Items();
-    const bool lowerCase = lower->isChecked();
-    const std::size_t n = names.size();
-    RunFailures failures;
-    prg->setMaxValue(static_cast<int>(n));
-    {
-        FolderRenamer renamer(browse::enterablePath(folder));
-        EventPoller events;
-        for (std::size_t i = 0; i < n && !closeAfterRun_; ++i) {
-            TraceClient->SendTraceMessage(folder + "/" + names[i]);
-            const std::string newName = nameAfterRun(names[i], lowerCase);
-            const RenameResult result = renamer.rename(names[i], newName);
-            if (!result.succeeded())
-                failures.add(names[i], newName, result.error);
-            prg->setProgress(static_cast<int>(i + 1));
-            events.poll();
-        }
-    }
-    flx->repaint();
-    flx->ReloadFiles();
-    prg->setProgress(0);
-    // A close asked for during the run is not held up by a box that waits for an answer.
-    if (!failures.empty() && !closeAfterRun_)
-        showErrorBox(browse::displayName(failures.summary()));
+    const conversion::RunFolder opened{folder, openFolder(browse::enterablePath(folder))};
+    conversion::ConversionRun run(opened, flx->Items(), lower->isChecked(), journalFile());
+    runInWindow(run);
+}
+
+void TForm1::UndoLastRun1Click(QObject*)
+{
+    if (running_)
+        return;
+    conversion::UndoRun undo(journalFile());
+    runInWindow(undo);
 }

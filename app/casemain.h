@@ -36,6 +36,7 @@ public:
     settings::TFormStorage* options;
     platform::TrayIcon* tic;
     QMenu* PopupMenu1;
+    QAction* UndoLastRun1;
     QAction* ExitModule1;
     platform::GradientPanel* GradPan1;
     platform::FillLabel* b1;
@@ -71,6 +72,7 @@ public:
     void mbtnMouseLeave(QObject* Sender);
     void xbtnMouseEnter(QObject* Sender);
     void xbtnMouseLeave(QObject* Sender);
+    void UndoLastRun1Click(QObject* Sender);
     void ExitModule1Click(QObject* Sender);
     void ticClick(QObject* Sender, platform::MouseButton Button, platform::ShiftState Shift, int X,
                   int Y);
@@ -86,6 +88,13 @@ private:
     void createWorkPanel();
     void createComponents();
     void bindEvents();
+    // The button's accessible description follows the folder, its files and the case chosen.
+    void describeClick();
+    template <class Work> void runInWindow(Work& work);
+    // "Undo Last Run" can be chosen while a journal is there and nothing runs.
+    void updateUndoItem();
+    // Where runs keep their journal: by the settings file.
+    std::string journalFile() const;
 
     bool running_ = false;
     // A close during a run: the run stops after the file in hand, then the window closes.

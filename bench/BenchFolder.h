@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+namespace bench {
+
 // The folder every contender of the rename benchmark starts from: the same mixed-case names,
 // made afresh each time in a new directory, so that no contender inherits another's leftovers
 // (an ext4 directory keeps its size after its entries are gone).
@@ -22,5 +24,10 @@ void prepareFolder(const std::string& folder, const std::vector<std::string>& na
 // file bears its lower-case name and nothing else is there.
 std::size_t countMismatches(const std::string& folder, const std::vector<std::string>& names);
 
+// The same against the names themselves, as a run taken back leaves them.
+std::size_t countDifferences(const std::string& folder, const std::vector<std::string>& names);
+
 // Removes the folder and the files in it.
 void removeFolder(const std::string& folder);
+
+} // namespace bench

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <fstream>
 
+namespace bench {
+
 long statusKilobytes(const std::string& key)
 {
     std::ifstream status("/proc/self/status");
@@ -17,3 +19,5 @@ void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+} // namespace bench

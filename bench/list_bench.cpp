@@ -88,11 +88,11 @@ int main(int argc, char** argv)
     TFileList list(nullptr);
     list.followFolder(empty);
     plainReadAndSort(folder); // warms the kernel's caches for both sides
-    const long idleKb = statusKilobytes("VmRSS");
-    resetPeak();
+    const long idleKb = bench::statusKilobytes("VmRSS");
+    bench::resetPeak();
     list.followFolder(folder);
-    const long peakKb = statusKilobytes("VmHWM");
-    const long heldKb = statusKilobytes("VmRSS");
+    const long peakKb = bench::statusKilobytes("VmHWM");
+    const long heldKb = bench::statusKilobytes("VmRSS");
     const std::size_t listed = list.Items().size();
 
     std::vector<double> listTimes, floorTimes;

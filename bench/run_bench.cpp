@@ -1,5 +1,6 @@
-// The conversion run over a large folder, through the code the "Lettrix!" button calls, side by
-// side with a plain renameat2 loop (the floor) and with other tools that lower-case file names.
+// The conversion run over a large folder, through the "Lettrix!" button's click and through the
+// run's engine alone, side by side with a plain renameat2 loop (the floor) and with other tools
+// that lower-case file names.
 // Every contender starts from a freshly made folder of the same names; making it is timed apart.
 //
 //   run_bench [--files N] [--rounds R] [--viewer] [--exfat ROOT --exfat-files N] ROOT...
@@ -19,13 +20,18 @@
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
 #include "browse/FileListing.h"
+#include "conversion/ConversionRun.h"
+#include "conversion/UndoRun.h"
 #include "platform/system/Executable.h"
+#include "platform/system/OpenFolder.h"
 #include "platform/window/Application.h"
+#include "settings/Placement.h"
 #include "settings/SettingsFileName.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
 
 #include <QApplication>
+#include <QPushButton>
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +48,7 @@
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -182,7 +189,7 @@ double runRenameLoop(const std::string& folder, const std::vector<std::string>& 
     const auto start = Clock::now();
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
-        const std::string to = folder + "/" + asciiLower(name);
+        const std::string to = folder + "/" + bench::asciiLower(name);
         renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     }
     return secondsSince(start);
@@ -193,22 +200,50 @@ double runRenameLoop(const std::string& folder, const std::vector<std::string>& 
 // the clock starts, as the list has them before the click.
 double runFloor(const std::string& folder)
 {
-    return runRenameLoop(folder, browse::readListedFiles(folder, browse::NameOrder()));
+    return runRenameLoop(folder, browse::readListedFiles(folder, browse::NameOrder()).value());
 }
 
 // The floor where case is ignored: each name to a temporary name, then to its new one, with
 // plain renames and nothing looked at, in the list's order.
 double runTwoStepFloor(const std::string& folder)
 {
-    const std::vector<std::string> names = browse::readListedFiles(folder, browse::NameOrder());
+    const std::vector<std::string> names =
+        browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto start = Clock::now();
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
         const std::string aside = folder + "/bench-aside-" + name;
-        const std::string to = folder + "/" + asciiLower(name);
+        const std::string to = folder + "/" + bench::asciiLower(name);
         std::rename(from.c_str(), aside.c_str());
         std::rename(aside.c_str(), to.c_str());
     }
+    return secondsSince(start);
+}
+
+// The run without the window: the engine over the names the list would hold, with the trace
+// line per file that the click sends too.
+double runEngine(const std::string& folder, const std::string& journalFile)
+{
+    const std::vector<std::string> names =
+        browse::readListedFiles(folder, browse::NameOrder()).value();
+    const auto start = Clock::now();
+    const conversion::RunFolder opened{folder, platform::openFolder(folder)};
+    conversion::ConversionRun run(opened, names, true, journalFile);
+    conversion::RunHooks hooks;
+    hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
+    run.run(hooks);
+    return secondsSince(start);
+}
+
+// The run above, untimed, then its undo from the journal, with the trace line per file too.
+double runUndo(const std::string& folder, const std::string& journalFile)
+{
+    runEngine(folder, journalFile);
+    const auto start = Clock::now();
+    conversion::UndoRun undo(journalFile);
+    conversion::RunHooks hooks;
+    hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
+    undo.run(hooks);
     return secondsSince(start);
 }
 
@@ -243,8 +278,8 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
                           std::size_t files)
 {
     ProgramFigures figures;
-    const long idleKb = statusKilobytes("VmRSS");
-    resetPeak();
+    const long idleKb = bench::statusKilobytes("VmRSS");
+    bench::resetPeak();
     auto start = Clock::now();
     form.dlx->selectFolder(folder);
     settle();
@@ -253,9 +288,9 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
         throw std::runtime_error("the window does not show " + folder);
 
     start = Clock::now();
-    form.Button1Click(nullptr);
+    form.Button1->click();
     figures.click = secondsSince(start);
-    figures.peakMb = static_cast<double>(statusKilobytes("VmHWM") - idleKb) / 1024;
+    figures.peakMb = static_cast<double>(bench::statusKilobytes("VmHWM") - idleKb) / 1024;
 
     start = Clock::now();
     settle();
@@ -287,6 +322,7 @@ struct Contender {
     std::string key;
     std::string label;
     std::function<double(const std::string& folder)> run;
+    bool restoresNames = false; // leaves the names as they were made
 };
 
 struct Result {
@@ -324,7 +360,19 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         contenders.push_back({"floor-shown", "list order, folder watched by the tree",
                               [&](const std::string& f) { return runFloorShown(form, f, root); }});
     }
-    contenders.push_back({"program", "Lettrix! (Button1Click)", [&](const std::string& f) {
+    // The journal goes on the volume of the renamed files, beside their folder.
+    const std::string journal = root + "/run_bench.undo";
+    const std::string settingsFile =
+        std::exchange(form.options->IniFileName, root + "/run_bench.dat");
+    if (!options.viewer) {
+        contenders.push_back({"engine", "the run alone (ConversionRun)",
+                              [&](const std::string& f) { return runEngine(f, journal); }});
+        contenders.push_back({"engine-bare", "the run alone, no journal",
+                              [](const std::string& f) { return runEngine(f, {}); }});
+        contenders.push_back({"undo", "its undo (UndoRun)",
+                              [&](const std::string& f) { return runUndo(f, journal); }, true});
+    }
+    contenders.push_back({"program", "Lettrix! (the button's click)", [&](const std::string& f) {
                               program.push_back(runProgram(form, f, root, files));
                               return program.back().click;
                           }});
@@ -359,11 +407,12 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
                 contenders[(turn + static_cast<std::size_t>(round)) % contenders.size()];
             Result& result = results[contender.key];
             auto start = Clock::now();
-            prepareFolder(folder, names);
+            bench::prepareFolder(folder, names);
             result.preparation.push_back(secondsSince(start));
             result.seconds.push_back(contender.run(folder));
-            result.mismatches += countMismatches(folder, names);
-            removeFolder(folder);
+            result.mismatches += contender.restoresNames ? bench::countDifferences(folder, names)
+                                                         : bench::countMismatches(folder, names);
+            bench::removeFolder(folder);
         }
     }
 
@@ -374,6 +423,16 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
     const double floorSeconds = results.count("floor") ? median(results["floor"].seconds) : 0;
     for (const Contender& contender : contenders)
         printRow(contender.label, results[contender.key], floorSeconds, files);
+    std::filesystem::remove(journal);
+    form.options->IniFileName = settingsFile;
+    if (results.count("engine") && results.count("engine-bare") && results.count("undo")) {
+        const double withJournal = median(results["engine"].seconds);
+        const double bare = median(results["engine-bare"].seconds);
+        std::printf("  the journal costs the run %+.1f %% (goal: at most 3 %%); the undo takes "
+                    "%.2fx the run that made it (goal: at most 1x)\n",
+                    100 * (withJournal - bare) / bare,
+                    median(results["undo"].seconds) / withJournal);
+    }
     if (program.empty())
         return;
 
@@ -441,8 +500,8 @@ try {
         exeFolderOf(platform::executablePath()), platform::executablePath());
     std::filesystem::remove(settingsFile);
 
-    const std::vector<std::string> names = benchNames(options.files);
-    const std::vector<std::string> exfatNames = benchNames(options.exfatFiles);
+    const std::vector<std::string> names = bench::benchNames(options.files);
+    const std::vector<std::string> exfatNames = bench::benchNames(options.exfatFiles);
     int status = 0;
     try {
         TForm1 window;

@@ -96,8 +96,8 @@ int main(int argc, char** argv)
     if (viewer && access(socket.c_str(), F_OK) == 0)
         timeSends("viewer in print mode", sends / 10);
     if (viewer) {
-        kill(*viewer, SIGTERM);
-        waitpid(*viewer, nullptr, 0);
+        kill(viewer.value(), SIGTERM);
+        waitpid(viewer.value(), nullptr, 0);
     }
 
     timeRenames(root, sends);

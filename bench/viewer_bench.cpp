@@ -122,7 +122,8 @@ double pythonRoundTrip(const std::string& socketPath, long count, const std::str
         platform::spawnProgram({"/bin/sh", "-c", "exec python3 \"$0\" \"$1\" $2 >\"$3\"",
                                 PYTHON_ROUND_TRIP, socketPath, std::to_string(count), output});
     int status = 0;
-    if (!pid || waitpid(*pid, &status, 0) != *pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    if (!pid || waitpid(pid.value(), &status, 0) != pid.value() || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
         throw std::runtime_error("round_trip.py failed");
     std::ifstream in(output);
     std::string text;
@@ -139,7 +140,7 @@ pid_t startViewer(const std::string& viewer, const std::string& output)
                                {"/bin/sh", "-c", "exec \"$0\" --print >\"$1\"", viewer, output});
     if (!pid)
         throw std::runtime_error("cannot start " + viewer);
-    return *pid;
+    return pid.value();
 }
 
 // Milliseconds of the day of a line's "hh:mm:ss.zzz".

@@ -2,6 +2,7 @@
 
 #include "browse/FileList.h"
 #include "browse/FolderPaths.h"
+#include "browse/NameOrder.h"
 #include "browse/SidewaysScroll.h"
 #include "platform/controls/FocusFrame.h"
 #include "platform/system/CurrentFolder.h"
@@ -11,11 +12,13 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -82,18 +85,16 @@ TDirectoryTree::TDirectoryTree(QWidget* parent)
         if (&node == selected_)
             selected_ = nullptr;
     };
-    folderWatcher_->OnChange = [this](const std::string& folder, const std::string& name,
-                                      bool isDirectory) {
-        onFolderEntryChanged(folder, name, isDirectory);
-    };
-    folderWatcher_->OnOverflow = [this] {
+    connect(folderWatcher_.get(), &platform::FolderWatcher::entryChanged, this,
+            &TDirectoryTree::onFolderEntryChanged);
+    connect(folderWatcher_.get(), &platform::FolderWatcher::eventsLost, this, [this] {
         eventsLost_ = true;
         scheduleDiskChanges();
-    };
-    mountWatcher_->OnChange = [this] {
+    });
+    connect(mountWatcher_.get(), &platform::MountWatcher::mountsChanged, this, [this] {
         volumesChanged_ = true;
         scheduleDiskChanges();
-    };
+    });
 
     // Ahead of the view's own handlers, which drop its rows before a removal.
     connect(model_.get(), &QAbstractItemModel::rowsAboutToBeInserted, this,
@@ -164,10 +165,15 @@ void TDirectoryTree::adopt(browse::FolderNode* node)
     if (node == selected_ && (node || !folderPath_))
         return;
     selected_ = node;
-    if (node)
+    if (node) {
         folderPath_ = node->path;
-    else
+        selectedId_ = platform::folderId(browse::enterablePath(node->path));
+    } else {
         folderPath_.reset();
+        selectedId_.reset();
+    }
+    setToolTip(folderPath_ ? browse::displayName(folderPath_->empty() ? "/" : *folderPath_)
+                           : QString());
     model_->setOpenNode(node);
     if (fileList_ && node)
         fileList_->followFolder(node->path);
@@ -181,6 +187,8 @@ void TDirectoryTree::onFolderEntryChanged(const std::string& folder, const std::
     const std::optional<std::string> path = browse::folderPathOf(folder);
     if (!path)
         return;
+    if (isDirectory)
+        folderEntries_.push_back(browse::childFolderPath(*path, name));
     bool shown = isDirectory;
     for (const browse::FolderNode* node : model_->nodesAt(*path)) {
         shown = shown || std::any_of(node->children.begin(), node->children.end(),
@@ -199,12 +207,16 @@ void TDirectoryTree::holdForRun()
     heldForRun_ = true;
     if (selected_)
         folderWatcher_->pause(browse::enterablePath(selected_->path));
+    if (fileList_)
+        fileList_->holdForRun();
 }
 
 void TDirectoryTree::releaseAfterRun()
 {
     heldForRun_ = false;
     folderWatcher_->resume();
+    if (fileList_)
+        fileList_->releaseAfterRun();
     if (folderPath_)
         changedFolders_.insert(*folderPath_);
     scheduleDiskChanges();
@@ -236,12 +248,21 @@ void TDirectoryTree::applyDiskChanges()
     model_->finishRefresh();
     volumesChanged_ = eventsLost_ = false;
     changedFolders_.clear();
+    const std::vector<std::string> arrived = std::exchange(folderEntries_, {});
     applyingChanges_ = false;
 
-    // The same folder again by its path; where it has gone, its nearest ancestor.
     if (!folderPath_)
         return;
+    // The selected folder moved to where the tree looks: the folder that came there is it.
     std::optional<std::string> folder = folderPath_;
+    if (!selected_ && selectedId_) {
+        const auto moved = std::find_if(arrived.begin(), arrived.end(), [&](const auto& path) {
+            return platform::folderId(browse::enterablePath(path)) == selectedId_;
+        });
+        if (moved != arrived.end())
+            folder = *moved;
+    }
+    // Otherwise the same folder again by its path; where it has gone, its nearest ancestor.
     while (folder) {
         browse::FolderNode* node = model_->locate(*folder);
         if (node) {
@@ -253,6 +274,19 @@ void TDirectoryTree::applyDiskChanges()
             return; // still shown; it now lies below a hidden folder only by its spelling
         folder = browse::parentFolderPath(*folder);
     }
+}
+
+// Over a row the row's own path shows; elsewhere the selected folder's.
+bool TDirectoryTree::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        if (!indexAt(help->pos()).isValid()) {
+            QToolTip::showText(help->globalPos(), toolTip(), viewport());
+            return true;
+        }
+    }
+    return QTreeView::viewportEvent(event);
 }
 
 void TDirectoryTree::scrollTo(const QModelIndex& index, ScrollHint hint)

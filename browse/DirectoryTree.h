@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/FolderModel.h"
+#include "platform/system/CurrentFolder.h"
 
 #include <QPen>
 #include <QTreeView>
@@ -10,6 +11,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class TFileList;
 
@@ -60,6 +62,7 @@ protected:
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     // The column is as wide as the widest row shown.
     void updateGeometries() override;
 
@@ -80,6 +83,8 @@ private:
     QPen selectionPen_;
     browse::FolderNode* selected_ = nullptr;
     std::optional<std::string> folderPath_;
+    // Which folder on disk is selected, to know it again should it move.
+    std::optional<platform::FolderId> selectedId_;
     TFileList* fileList_ = nullptr;
     // Each row is measured once, when it first shows; the column's width is the widest.
     std::unordered_map<const browse::FolderNode*, int> rowWidths_;
@@ -88,6 +93,8 @@ private:
 
     // Changes on disk, gathered until the event loop has delivered all that came together.
     std::set<std::string> changedFolders_;
+    // Folders that came or went meanwhile, by their full paths.
+    std::vector<std::string> folderEntries_;
     bool volumesChanged_ = false;
     bool eventsLost_ = false;
     bool changesPending_ = false;

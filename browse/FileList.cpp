@@ -3,9 +3,13 @@
 #include "browse/FileListing.h"
 #include "browse/FolderPaths.h"
 #include "platform/controls/FocusFrame.h"
+#include "platform/system/FolderWatcher.h"
 
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace browse {
 
@@ -13,18 +17,31 @@ void FileListModel::setNames(std::vector<std::string> names)
 {
     beginResetModel();
     names_ = std::move(names);
+    note_.clear();
+    endResetModel();
+}
+
+void FileListModel::setNote(const QString& note)
+{
+    beginResetModel();
+    names_.clear();
+    note_ = note;
     endResetModel();
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(names_.size());
+    if (parent.isValid())
+        return 0;
+    return note_.isEmpty() ? static_cast<int>(names_.size()) : 1;
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
+    if (!note_.isEmpty())
+        return role == Qt::DisplayRole ? QVariant(note_) : QVariant();
     const std::string& name = names_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -34,6 +51,14 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+// The note is drawn grey and cannot be selected.
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
+{
+    if (!note_.isEmpty())
+        return Qt::NoItemFlags;
+    return QAbstractListModel::flags(index);
 }
 
 namespace {
@@ -52,13 +77,15 @@ private:
 };
 
 constexpr int itemHeight = 18;
+constexpr int reloadDelayMs = 100;
 
 } // namespace
 
 } // namespace browse
 
 TFileList::TFileList(QWidget* parent)
-    : QListView(parent), model_(std::make_unique<browse::FileListModel>())
+    : QListView(parent), model_(std::make_unique<browse::FileListModel>()),
+      watcher_(std::make_unique<platform::FolderWatcher>())
 {
     setModel(model_.get());
     setItemDelegate(new browse::FixedRowHeight(browse::itemHeight, this));
@@ -67,29 +94,107 @@ TFileList::TFileList(QWidget* parent)
     setIconSize({16, 16});
     setEditTriggers(NoEditTriggers);
     setSelectionMode(SingleSelection);
-    folder_ = platform::currentFolder().value_or("/");
+
+    reloadSoon_.setSingleShot(true);
+    reloadSoon_.setInterval(browse::reloadDelayMs);
+    connect(&reloadSoon_, &QTimer::timeout, this, &TFileList::ReloadFiles);
+    const auto changed = [this] {
+        if (!heldForRun_ && !reloadSoon_.isActive())
+            reloadSoon_.start();
+    };
+    connect(watcher_.get(), &platform::FolderWatcher::entryChanged, this, changed);
+    connect(watcher_.get(), &platform::FolderWatcher::eventsLost, this, changed);
+
+    folder_ = browse::folderPathOf(platform::currentFolder().value_or("/")).value_or("");
+    watchFolder();
     ReloadFiles();
 }
 
+TFileList::~TFileList() = default;
+
 void TFileList::ReloadFiles()
 {
-    folderId_ = platform::folderId(folder_);
-    model_->setNames(browse::readListedFiles(folder_, order_));
+    readFolder(true);
 }
 
 void TFileList::followFolder(const std::string& folderPath)
 {
-    const std::string asReported = folderPath.empty() ? "/" : folderPath;
     // One folder may be spelt in other letter case; a case-sensitive volume may also hold two
     // folders whose names differ only in case, so the folder on disk decides.
-    if (browse::sameNameIgnoringCase(asReported, folder_)) {
-        const auto id = platform::folderId(asReported);
+    if (browse::sameNameIgnoringCase(folderPath, folder_)) {
+        const auto id = platform::folderId(browse::enterablePath(folderPath));
         if (id && id == folderId_)
             return;
     }
-    if (auto entered = platform::enterableFolder(browse::enterablePath(folderPath)))
-        folder_ = std::move(*entered);
-    ReloadFiles();
+    unwatchFolder();
+    folder_ = folderPath;
+    watchFolder();
+    readFolder(false);
+}
+
+void TFileList::readFolder(bool keepView)
+{
+    reloadSoon_.stop();
+    const std::string path = browse::enterablePath(folder_);
+    folderId_ = platform::folderId(path);
+    auto read = browse::readListedFiles(path, order_);
+    if (!read) {
+        readError_ = read.error();
+        model_->setNote(QString::fromStdString(browse::cannotBeReadText(readError_)));
+        emit filesChanged();
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    std::optional<std::string> currentName;
+    if (keepView && current.isValid() && !readError_)
+        currentName = Items()[static_cast<std::size_t>(current.row())];
+    const bool wasSelected = current.isValid() && selectionModel()->isSelected(current);
+    const int scrolled = verticalScrollBar()->value();
+    readError_ = 0;
+    model_->setNames(std::move(read.value()));
+    if (!keepView) {
+        scrollToTop();
+    } else {
+        if (currentName) {
+            const auto found = std::find(Items().begin(), Items().end(), *currentName);
+            if (found != Items().end())
+                selectionModel()->setCurrentIndex(
+                    model_->index(static_cast<int>(found - Items().begin())),
+                    wasSelected ? QItemSelectionModel::ClearAndSelect
+                                : QItemSelectionModel::NoUpdate);
+        }
+        // The scroll range follows the new rows only once they are laid out.
+        executeDelayedItemsLayout();
+        verticalScrollBar()->setValue(scrolled);
+    }
+    emit filesChanged();
+}
+
+void TFileList::watchFolder()
+{
+    if (heldForRun_ || watched_)
+        return;
+    watched_ = browse::enterablePath(folder_);
+    watcher_->watch(*watched_);
+}
+
+void TFileList::unwatchFolder()
+{
+    if (watched_)
+        watcher_->unwatch(*std::exchange(watched_, std::nullopt));
+}
+
+void TFileList::holdForRun()
+{
+    unwatchFolder();
+    reloadSoon_.stop();
+    heldForRun_ = true;
+}
+
+void TFileList::releaseAfterRun()
+{
+    heldForRun_ = false;
+    watchFolder();
 }
 
 void TFileList::paintEvent(QPaintEvent* event)

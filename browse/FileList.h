@@ -6,15 +6,21 @@
 
 #include <QAbstractListModel>
 #include <QListView>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+namespace platform {
+class FolderWatcher;
+}
+
 namespace browse {
 
-// The names of the list, one row each; icons only for the rows a view asks about.
+// The names of the list, one row each; icons only for the rows a view asks about. Where the
+// folder could not be read, the list has no names and one grey row that says why.
 class FileListModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -22,38 +28,55 @@ public:
 
     const std::vector<std::string>& names() const { return names_; }
     void setNames(std::vector<std::string> names);
+    void setNote(const QString& note);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
     std::vector<std::string> names_;
+    QString note_;
     mutable FileIcons icons_;
 };
 
 } // namespace browse
 
 // The ordinary files of one folder, in the order the user's locale gives without regard to
-// case. The list keeps its folder as a path and holds nothing open there, so that a volume it
-// shows can be unmounted; the process's current directory is only read, at the start.
+// case: always those of the folder the tree selected, or none and why. The list keeps its
+// folder as a path and holds nothing open there, so that a volume it shows can be unmounted;
+// the process's current directory is only read, at the start. Files that others make, remove
+// or rename there show within a second.
 class TFileList : public QListView {
     Q_OBJECT
 public:
     explicit TFileList(QWidget* parent);
+    ~TFileList() override;
 
     // The names as stored on disk, byte for byte, in display order.
     const std::vector<std::string>& Items() const { return model_->names(); }
 
-    // Reads the list's folder again; the folder stays the same.
+    // Reads the list's folder again; the folder stays the same, and so do the row in view and
+    // the current file where it is still there.
     void ReloadFiles();
 
-    // Moves the list to a folder the tree selected (folder path form). A folder that cannot
-    // be entered leaves the list in the folder it showed.
+    // Moves the list to a folder the tree selected (folder path form).
     void followFolder(const std::string& folderPath);
 
-    // The folder shown, links resolved, as the system would report it as the current directory
-    // ("/" at the root).
+    // The folder shown, in folder path form.
     const std::string& folder() const { return folder_; }
+
+    // The errno that stopped the last read of the folder; 0 when it was read whole.
+    int readError() const { return readError_; }
+
+    // While a run renames the files, the folder is not watched: the kernel would queue an event
+    // per rename that nobody reads. The run reads the list again at its end.
+    void holdForRun();
+    void releaseAfterRun();
+
+signals:
+    // The names or the reason why there are none changed.
+    void filesChanged();
 
 protected:
     // A list with no current row has nothing to mark the focus on, so while it has the focus
@@ -63,8 +86,18 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void readFolder(bool keepView);
+    void watchFolder();
+    void unwatchFolder();
+
     std::unique_ptr<browse::FileListModel> model_;
     browse::NameOrder order_;
     std::string folder_;
     std::optional<platform::FolderId> folderId_;
+    int readError_ = 0;
+    std::unique_ptr<platform::FolderWatcher> watcher_;
+    std::optional<std::string> watched_;
+    // Changes come in bursts; they are read once the burst has had a moment.
+    QTimer reloadSoon_;
+    bool heldForRun_ = false;
 };

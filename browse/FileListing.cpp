@@ -1,5 +1,7 @@
 #include "browse/FileListing.h"
 
+#include <cstring>
+
 namespace browse {
 
 using platform::EntryKind;
@@ -21,29 +23,43 @@ bool isShownFolder(std::string_view name, EntryKind kind)
 
 namespace {
 
-std::vector<std::string> readSorted(const std::string& folder, const NameOrder& order,
-                                    bool (*keep)(std::string_view, EntryKind))
+platform::SysResult<std::vector<std::string>> readSorted(const std::string& folder,
+                                                         const NameOrder& order,
+                                                         bool (*keep)(std::string_view, EntryKind))
 {
     std::vector<std::string> names;
-    platform::forEachEntry(folder, [&](std::string_view name, EntryKind kind) {
-        if (keep(name, kind))
-            names.emplace_back(name);
-        return true;
-    });
+    const platform::SysResult<void> read =
+        platform::forEachEntry(folder, [&](std::string_view name, EntryKind kind) {
+            if (keep(name, kind))
+                names.emplace_back(name);
+            return true;
+        });
+    if (!read)
+        return platform::SysResult<std::vector<std::string>>::failure(read.error());
     order.sort(names);
     return names;
 }
 
 } // namespace
 
-std::vector<std::string> readListedFiles(const std::string& folder, const NameOrder& order)
+platform::SysResult<std::vector<std::string>> readListedFiles(const std::string& folder,
+                                                              const NameOrder& order)
 {
     return readSorted(folder, order, isListedFile);
 }
 
-std::vector<std::string> readShownFolders(const std::string& folder, const NameOrder& order)
+platform::SysResult<std::vector<std::string>> readShownFolders(const std::string& folder,
+                                                               const NameOrder& order)
 {
     return readSorted(folder, order, isShownFolder);
+}
+
+std::string cannotBeReadText(int error)
+{
+    std::string why = std::strerror(error);
+    if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z')
+        why[0] = static_cast<char>(why[0] - 'A' + 'a');
+    return "cannot be read: " + why;
 }
 
 bool hasShownFolder(const std::string& folder)

@@ -18,11 +18,17 @@ bool isListedFile(std::string_view name, platform::EntryKind kind);
 // The tree shows folders and links to folders, not hidden.
 bool isShownFolder(std::string_view name, platform::EntryKind kind);
 
-// The listed files of a folder in display order; none when it cannot be read.
-std::vector<std::string> readListedFiles(const std::string& folder, const NameOrder& order);
+// The listed files of a folder in display order; the errno where it cannot be read whole.
+platform::SysResult<std::vector<std::string>> readListedFiles(const std::string& folder,
+                                                              const NameOrder& order);
 
-// The shown subfolders of a folder in display order; none when it cannot be read.
-std::vector<std::string> readShownFolders(const std::string& folder, const NameOrder& order);
+// The shown subfolders of a folder in display order; the errno where it cannot be read whole.
+platform::SysResult<std::vector<std::string>> readShownFolders(const std::string& folder,
+                                                               const NameOrder& order);
+
+// What the list shows for a folder whose read failed with that errno: "cannot be read: " and
+// the system's words for it.
+std::string cannotBeReadText(int error);
 
 // True when the folder holds at least one shown subfolder; stops at the first.
 bool hasShownFolder(const std::string& folder);

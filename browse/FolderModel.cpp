@@ -97,6 +97,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole:
         return iconFor(node);
     case Qt::ToolTipRole:
+    case Qt::AccessibleDescriptionRole:
         return displayName(node.path.empty() ? "/" : node.path);
     default:
         return {};
@@ -190,7 +191,8 @@ void FolderModel::readChildren(FolderNode* node)
 {
     if (node->read)
         return;
-    std::vector<std::string> names = readShownFolders(enterablePath(node->path), order_);
+    auto read = readShownFolders(enterablePath(node->path), order_);
+    std::vector<std::string> names = read ? std::move(read.value()) : std::vector<std::string>{};
     node->hasShownFolders = !names.empty();
     if (names.empty()) {
         // No rows come, so the view must be told that the expand button has gone, once it is
@@ -225,7 +227,13 @@ void FolderModel::refresh(FolderNode* node)
         buttonsChanged_ = true;
         return;
     }
-    const std::vector<std::string> names = readShownFolders(enterablePath(node->path), order_);
+    // A folder that cannot be read now keeps what it showed: a read that stopped part-way would
+    // drop folders that are still there, and a folder that has gone leaves with its parent's
+    // refresh.
+    const auto read = readShownFolders(enterablePath(node->path), order_);
+    if (!read)
+        return;
+    const std::vector<std::string>& names = read.value();
     const std::unordered_set<std::string_view> present(names.begin(), names.end());
     for (int row = static_cast<int>(node->children.size()) - 1; row >= 0; --row)
         if (!present.count(node->children[static_cast<std::size_t>(row)]->name))

@@ -2,8 +2,8 @@
 // two-step rename's temporary names and the name a run gives it. Reading must end with a
 // shorter name and know only names the rename makes, and a name set aside under a temporary
 // name must get the name it would have got had the run not been interrupted.
-#include "app/CaseMapping.h"
-#include "app/RunName.h"
+#include "conversion/CaseMapping.h"
+#include "conversion/RunName.h"
 #include "platform/system/Rename.h"
 
 #include <climits>
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(oldName->size() < name.size() && name.ends_with(*oldName));
         // The rename makes that name itself, up to the case of its fixed part.
         const std::string made = platform::temporaryNameOf(*oldName);
-        require(lowerCaseName(made) == lowerCaseName(name));
+        require(conversion::lowerCaseName(made) == conversion::lowerCaseName(name));
     }
 
     // Set aside as the rename does it; cut, it always looks as if it might have been.
@@ -37,19 +37,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(temporary.size() == name.size() + 17 || temporary.size() >= NAME_MAX - 3);
 
     for (const bool lowerCase : {true, false}) {
-        const std::string after = nameAfterRun(name, lowerCase);
+        const std::string after = conversion::nameAfterRun(name, lowerCase);
         require(after.size() <= name.size());
-        require(after == (lowerCase ? lowerCaseName(after) : upperCaseName(after)));
+        require(after ==
+                (lowerCase ? conversion::lowerCaseName(after) : conversion::upperCaseName(after)));
 
         // Whole, in either case of its fixed part: the same result.
         if (!name.empty() && temporary.size() < NAME_MAX - 3) {
-            require(nameAfterRun(temporary, lowerCase) == after);
+            require(conversion::nameAfterRun(temporary, lowerCase) == after);
             const std::string upperPrefix = "LETTRIX-" + temporary.substr(8);
-            require(nameAfterRun(upperPrefix, lowerCase) == after);
+            require(conversion::nameAfterRun(upperPrefix, lowerCase) == after);
         } else if (!name.empty()) {
             // Possibly cut: converted like any name, never taken for the whole.
-            require(nameAfterRun(temporary, lowerCase) ==
-                    (lowerCase ? lowerCaseName(temporary) : upperCaseName(temporary)));
+            require(conversion::nameAfterRun(temporary, lowerCase) ==
+                    (lowerCase ? conversion::lowerCaseName(temporary)
+                               : conversion::upperCaseName(temporary)));
         }
     }
     return 0;

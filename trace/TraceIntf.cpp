@@ -1,35 +1,38 @@
 #include "trace/TraceIntf.h"
 
 #include "platform/system/Executable.h"
-#include "platform/system/Spawn.h"
 #include "platform/system/TickCount.h"
-#include "platform/system/UnixSocket.h"
 #include "trace/CommandWords.h"
 #include "trace/TraceRecord.h"
 #include "trace/ViewerConfig.h"
-#include "trace/ViewerLink.h"
 
-#include <chrono>
+#include <cerrno>
 #include <thread>
 
 namespace {
+
+using platform::OwnConnection;
+using platform::SysResult;
 
 // The start buffer of the viewer's command line holds 255 characters; a longer line is refused
 // rather than cut, as a cut line could name another program.
 constexpr std::size_t kMaxCommandLine = 255;
 constexpr auto kStartPollInterval = std::chrono::milliseconds(10);
 
+// A viewer is there but takes no line now: hung (EBUSY, ETIMEDOUT), or the wait was stopped.
+bool viewerThereButDropped(int error)
+{
+    return error == EBUSY || error == ETIMEDOUT || error == ECANCELED;
+}
+
 } // namespace
 
 TTraceViewerClient* TraceClient = nullptr;
 
-TTraceViewerClient::TTraceViewerClient()
+TTraceViewerClient::TTraceViewerClient(std::chrono::milliseconds limit)
     : BypassSatellite(trace::readBypassSatellite()),
-      appName_(trace::appNameFromExecutable(platform::executablePath())),
-      socketFolder_(trace::viewerSocketFolder()),
-      satelliteSocket_(trace::satelliteSocketPath(socketFolder_)),
-      mainSocket_(trace::mainSocketPath(socketFolder_)), systemConfig_(trace::systemConfigPath()),
-      timeout_(trace::viewerTimeout())
+      appName_(trace::appNameFromExecutable(platform::executablePath())), limit_(limit),
+      search_(trace::viewerSocketFolder(), trace::systemConfigPath())
 {
 }
 
@@ -38,35 +41,71 @@ void TTraceViewerClient::SendTraceMessage(const std::string& text)
     if (!SendEnabled)
         return;
     const std::uint32_t tick = platform::tickCount();
-    const platform::FileDescriptor target = findTarget();
+    const auto target = findTarget();
     // A refused or failed send is no concern of the caller. The record is made only for a
     // viewer, as most sends find none.
-    if (target)
-        platform::sendAndAwaitAnswer(target.get(), trace::encodeTraceLine(tick, appName_, text));
+    if (!target)
+        return;
+    const auto answered = platform::sendAndAwaitAnswer(
+        target->fd.get(), trace::encodeTraceLine(tick, appName_, text), waitFromNow());
+    if (!answered && answered.error() == ETIMEDOUT && inRun_)
+        hung_.remember(target->socketFile, target->peerProcess);
 }
 
-// Searched afresh every time; a missing folder or socket costs one lstat and no connect.
-platform::FileDescriptor TTraceViewerClient::connectViewer(bool satelliteFirst) const
+void TTraceViewerClient::beginRun(std::function<bool()> shouldStop)
 {
-    if (!platform::isPrivateFolder(socketFolder_))
-        return {};
-    if (satelliteFirst)
-        if (auto satellite = platform::connectOwnSeqPacket(satelliteSocket_, timeout_))
-            return satellite;
-    return platform::connectOwnSeqPacket(mainSocket_, timeout_);
+    hung_.forget();
+    shouldStop_ = std::move(shouldStop);
+    inRun_ = true;
 }
 
-platform::FileDescriptor TTraceViewerClient::findTarget()
+void TTraceViewerClient::endRun()
 {
-    if (auto viewer = connectViewer(!BypassSatellite))
-        return viewer;
-    const std::string commandLine = trace::readViewerCommandLine(systemConfig_);
+    hung_.forget();
+    shouldStop_ = {};
+    inRun_ = false;
+}
+
+platform::SocketWait TTraceViewerClient::waitFromNow() const
+{
+    return {std::chrono::steady_clock::now() + limit_, shouldStop_};
+}
+
+// Searched afresh at every send: the search's watch sees what changed since the last one.
+SysResult<OwnConnection> TTraceViewerClient::findTarget()
+{
+    search_.update();
+    // The folder's own look stays at every send that may reach a viewer.
+    if (search_.socketThere() && platform::isPrivateFolder(search_.socketFolder())) {
+        auto viewer = BypassSatellite ? connectViewer(search_.mainSocket())
+                                      : connectViewer(search_.satelliteSocket());
+        if (!viewer && !BypassSatellite && !viewerThereButDropped(viewer.error()))
+            viewer = connectViewer(search_.mainSocket());
+        if (viewer || viewerThereButDropped(viewer.error()))
+            return viewer;
+    }
+    const std::string& commandLine = search_.commandLine();
     if (commandLine.empty())
-        return {};
+        return SysResult<OwnConnection>::failure(ENOENT);
+    // Started before and not answering yet: its lines are dropped until it does.
+    if (startedViewer_ && startedViewer_->running())
+        return SysResult<OwnConnection>::failure(EBUSY);
     return startViewer(commandLine);
 }
 
-platform::FileDescriptor TTraceViewerClient::startViewer(const std::string& commandLine)
+SysResult<OwnConnection> TTraceViewerClient::connectViewer(const std::string& socket)
+{
+    if (hung_.holdsSocketAt(socket))
+        return SysResult<OwnConnection>::failure(EBUSY);
+    auto viewer = platform::connectOwnSeqPacket(socket, waitFromNow());
+    // A queue that stayed full through the wait is a hung viewer too.
+    if (!viewer && viewer.error() == ETIMEDOUT && inRun_)
+        if (const auto file = platform::socketFileAt(socket))
+            hung_.remember(file.value(), 0);
+    return viewer;
+}
+
+SysResult<OwnConnection> TTraceViewerClient::startViewer(const std::string& commandLine)
 {
     if (commandLine.size() > kMaxCommandLine)
         failToStart();
@@ -76,14 +115,17 @@ platform::FileDescriptor TTraceViewerClient::startViewer(const std::string& comm
     const auto pid = platform::spawnProgram(*words);
     if (!pid)
         failToStart();
+    startedViewer_.emplace(pid.value());
     // Ready once its main socket answers; a viewer that never comes up costs the line only.
-    const auto deadline = std::chrono::steady_clock::now() + timeout_;
+    const platform::SocketWait wait = waitFromNow();
     for (;;) {
-        const bool running = platform::isProcessRunning(*pid);
-        if (auto main = connectViewer(false))
-            return main;
-        if (!running || std::chrono::steady_clock::now() >= deadline)
-            return {};
+        const bool running = startedViewer_->running();
+        if (platform::isPrivateFolder(search_.socketFolder()))
+            if (auto main = platform::connectOwnSeqPacket(search_.mainSocket(), wait))
+                return main;
+        if (!running || std::chrono::steady_clock::now() >= wait.deadline ||
+            (wait.shouldStop && wait.shouldStop()))
+            return SysResult<OwnConnection>::failure(ETIMEDOUT);
         std::this_thread::sleep_for(kStartPollInterval);
     }
 }
@@ -94,13 +136,25 @@ void TTraceViewerClient::failToStart()
     throw ETraceViewerException(QStringLiteral("The Trace (32-bit) Viewer could not be started"));
 }
 
-TraceClientScope::TraceClientScope()
+TraceClientScope::TraceClientScope(std::chrono::milliseconds limit)
 {
-    TraceClient = new TTraceViewerClient;
+    TraceClient = new TTraceViewerClient(limit);
 }
 
 TraceClientScope::~TraceClientScope()
 {
     delete TraceClient;
     TraceClient = nullptr;
+}
+
+TraceRunScope::TraceRunScope(std::function<bool()> shouldStop)
+{
+    if (TraceClient)
+        TraceClient->beginRun(std::move(shouldStop));
+}
+
+TraceRunScope::~TraceRunScope()
+{
+    if (TraceClient)
+        TraceClient->endRun();
 }

@@ -8,8 +8,6 @@
 namespace trace {
 namespace {
 
-std::chrono::milliseconds timeoutOfClients = kViewerTimeout;
-
 // An environment value that names an absolute path; relative ones are ignored, as XDG asks.
 const char* absolutePathFromEnvironment(const char* name)
 {
@@ -41,16 +39,6 @@ std::string userConfigPath()
     if (const char* path = std::getenv("TRACE_VIEWER_USER_CONFIG"); path && *path)
         return path;
     return platform::configHome() + "/trace-viewer/client.ini";
-}
-
-std::chrono::milliseconds viewerTimeout()
-{
-    return timeoutOfClients;
-}
-
-void setViewerTimeoutForTests(std::chrono::milliseconds timeout)
-{
-    timeoutOfClients = timeout;
 }
 
 std::string systemConfigPath()

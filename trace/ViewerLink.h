@@ -23,9 +23,4 @@ std::string systemConfigPath();
 // A hung viewer cannot hold the sender longer than this, per record and per start.
 inline constexpr std::chrono::milliseconds kViewerTimeout{10000};
 
-// The limit a client takes at its creation: kViewerTimeout, unless a test of a viewer that never
-// answers has set a shorter one so that it need not wait 10 s per line.
-std::chrono::milliseconds viewerTimeout();
-void setViewerTimeoutForTests(std::chrono::milliseconds timeout);
-
 } // namespace trace

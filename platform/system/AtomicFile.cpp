@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "platform/system/AtomicFile.h"
 
 #include "platform/system/FileDescriptor.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/system/FileDescriptor.h"
+#include "platform/system/SysResult.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,10 +16,14 @@ enum class EntryKind { RegularFile, Directory, Other };
 // Called for each entry except "." and ".."; returns false to stop early.
 using EntryVisitor = std::function<bool(std::string_view name, EntryKind kind)>;
 
-// Visits the entries of a folder with their names exactly as the kernel gives them. Links and
-// entries of unknown type cost one stat each; other entries none. False when the folder
-// cannot be opened.
-bool forEachEntry(const std::string& folder, const EntryVisitor& visit);
+// Visits the entries of an open folder from its first, with their names exactly as the kernel
+// gives them. Links and entries of unknown type cost one stat each; other entries none. The
+// descriptor stays open and can be read again. A read that fails part-way gives its errno: the
+// entries visited until then are not the whole folder.
+SysResult<void> forEachEntry(const FileDescriptor& folder, const EntryVisitor& visit);
+
+// The same for a folder by its path, opened with openFolder.
+SysResult<void> forEachEntry(const std::string& folder, const EntryVisitor& visit);
 
 // The kind of one path, links followed; Other when it does not exist.
 EntryKind entryKind(const std::string& path);

@@ -1,8 +1,11 @@
 #include "platform/system/FolderWatcher.h"
 
+#include "platform/system/OpenFolder.h"
+
 #include <QSocketNotifier>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <sys/inotify.h>
@@ -16,25 +19,38 @@ constexpr std::uint32_t watchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
 }
 
-FolderWatcher::FolderWatcher(QObject* parent) : QObject(parent)
+FolderWatcher::FolderWatcher(QObject* parent)
+    : QObject(parent), inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
-    fd_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    if (fd_ < 0)
+    if (!inotify_)
         return;
-    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+    notifier_ = new QSocketNotifier(inotify_.get(), QSocketNotifier::Read, this);
     connect(notifier_, &QSocketNotifier::activated, this, &FolderWatcher::onReadable);
 }
 
+// The notifier goes before the descriptor it watches.
 FolderWatcher::~FolderWatcher()
 {
     delete notifier_;
-    if (fd_ >= 0)
-        close(fd_);
+}
+
+int FolderWatcher::addWatch(const std::string& folder) const
+{
+    const int descriptor = inotify_add_watch(inotify_.get(), folder.c_str(), watchedEvents);
+    if (descriptor >= 0 || errno != ENAMETOOLONG)
+        return descriptor;
+    // A path too long for the kernel reaches the folder through a descriptor opened a stretch
+    // at a time; the watch outlives the descriptor.
+    const SysResult<FileDescriptor> opened = openFolder(folder);
+    if (!opened)
+        return -1;
+    const std::string byDescriptor = "/proc/self/fd/" + std::to_string(opened->get());
+    return inotify_add_watch(inotify_.get(), byDescriptor.c_str(), watchedEvents);
 }
 
 void FolderWatcher::watch(const std::string& folder)
 {
-    if (fd_ < 0)
+    if (!inotify_)
         return;
     if (auto paused = pausedUses_.find(folder); paused != pausedUses_.end()) {
         ++paused->second;
@@ -45,7 +61,7 @@ void FolderWatcher::watch(const std::string& folder)
         return;
     }
     // Past the kernel's watch limit the folder is simply not followed.
-    const int descriptor = inotify_add_watch(fd_, folder.c_str(), watchedEvents);
+    const int descriptor = addWatch(folder);
     if (descriptor < 0)
         return;
     byPath_[folder] = {descriptor, 1};
@@ -68,7 +84,7 @@ void FolderWatcher::unwatch(const std::string& folder)
     std::erase(paths, folder);
     if (paths.empty()) {
         pathsByDescriptor_.erase(descriptor);
-        inotify_rm_watch(fd_, descriptor);
+        inotify_rm_watch(inotify_.get(), descriptor);
     }
 }
 
@@ -84,7 +100,7 @@ void FolderWatcher::pause(const std::string& folder)
     }
     // Events still queued for the descriptor find no paths and are dropped.
     pathsByDescriptor_.erase(descriptor);
-    inotify_rm_watch(fd_, descriptor);
+    inotify_rm_watch(inotify_.get(), descriptor);
 }
 
 void FolderWatcher::resume()
@@ -110,7 +126,7 @@ void FolderWatcher::onReadable()
 {
     alignas(inotify_event) char buffer[64 * 1024];
     for (;;) {
-        const ssize_t length = read(fd_, buffer, sizeof buffer);
+        const ssize_t length = read(inotify_.get(), buffer, sizeof buffer);
         if (length <= 0)
             return;
         for (ssize_t offset = 0; offset < length;) {
@@ -119,8 +135,7 @@ void FolderWatcher::onReadable()
             const char* name = buffer + offset + sizeof event;
             offset += static_cast<ssize_t>(sizeof event + event.len);
             if (event.mask & IN_Q_OVERFLOW) {
-                if (OnOverflow)
-                    OnOverflow();
+                emit eventsLost();
                 continue;
             }
             if (event.mask & IN_IGNORED) {
@@ -128,13 +143,13 @@ void FolderWatcher::onReadable()
                 continue;
             }
             const auto paths = pathsByDescriptor_.find(event.wd);
-            if (paths == pathsByDescriptor_.end() || event.len == 0 || !OnChange)
+            if (paths == pathsByDescriptor_.end() || event.len == 0)
                 continue;
-            // The handler may watch and unwatch, so walk a copy.
+            // Receivers may watch and unwatch, so walk a copy.
             const std::vector<std::string> folders = paths->second;
             const std::string entry(name, strnlen(name, event.len));
             for (const std::string& folder : folders)
-                OnChange(folder, entry, (event.mask & IN_ISDIR) != 0);
+                emit entryChanged(folder, entry, (event.mask & IN_ISDIR) != 0);
         }
     }
 }

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "platform/system/FileDescriptor.h"
+
 #include <QObject>
 
-#include <functional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -29,21 +30,23 @@ public:
     void pause(const std::string& folder);
     void resume();
 
-    // An entry of a watched folder came or went; isDirectory as the kernel tells it.
-    std::function<void(const std::string& folder, const std::string& name, bool isDirectory)>
-        OnChange;
+signals:
+    // An entry of a watched folder came or went; isDirectory as the kernel tells it. Receivers
+    // may watch and unwatch.
+    void entryChanged(const std::string& folder, const std::string& name, bool isDirectory);
     // Events were lost; every watched folder may have changed.
-    std::function<void()> OnOverflow;
+    void eventsLost();
 
 private:
     struct Watch {
         int descriptor = -1;
         int uses = 0;
     };
+    int addWatch(const std::string& folder) const;
     void onReadable();
     void forget(int descriptor);
 
-    int fd_ = -1;
+    FileDescriptor inotify_;
     QSocketNotifier* notifier_ = nullptr;
     std::unordered_map<std::string, Watch> byPath_;
     std::unordered_map<int, std::vector<std::string>> pathsByDescriptor_;

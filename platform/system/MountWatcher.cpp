@@ -7,31 +7,29 @@
 
 namespace platform {
 
-MountWatcher::MountWatcher(QObject* parent) : QObject(parent)
+MountWatcher::MountWatcher(QObject* parent)
+    : QObject(parent), mountTable_(open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC))
 {
-    fd_ = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0)
+    if (!mountTable_)
         return;
-    notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Exception, this);
+    notifier_ = new QSocketNotifier(mountTable_.get(), QSocketNotifier::Exception, this);
     connect(notifier_, &QSocketNotifier::activated, this, &MountWatcher::onActivated);
 }
 
+// The notifier goes before the descriptor it watches.
 MountWatcher::~MountWatcher()
 {
     delete notifier_;
-    if (fd_ >= 0)
-        close(fd_);
 }
 
 void MountWatcher::onActivated()
 {
     // Reading the table to its end is what the kernel's change flag is measured against.
     char buffer[4096];
-    lseek(fd_, 0, SEEK_SET);
-    while (read(fd_, buffer, sizeof buffer) > 0) {
+    lseek(mountTable_.get(), 0, SEEK_SET);
+    while (read(mountTable_.get(), buffer, sizeof buffer) > 0) {
     }
-    if (OnChange)
-        OnChange();
+    emit mountsChanged();
 }
 
 } // namespace platform

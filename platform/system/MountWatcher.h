@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QObject>
+#include "platform/system/FileDescriptor.h"
 
-#include <functional>
+#include <QObject>
 
 class QSocketNotifier;
 
@@ -16,12 +16,13 @@ public:
     explicit MountWatcher(QObject* parent = nullptr);
     ~MountWatcher() override;
 
-    std::function<void()> OnChange;
+signals:
+    void mountsChanged();
 
 private:
     void onActivated();
 
-    int fd_ = -1;
+    FileDescriptor mountTable_;
     QSocketNotifier* notifier_ = nullptr;
 };
 

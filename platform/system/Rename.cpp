@@ -1,6 +1,7 @@
 #include "platform/system/Rename.h"
 
 #include "platform/system/AsciiCase.h"
+#include "platform/system/OpenFolder.h"
 #include "platform/system/RenameTestSeams.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform {
 
@@ -24,6 +26,9 @@ namespace {
 
 constexpr std::string_view temporaryPrefix = "lettrix-";
 constexpr std::size_t temporaryTagLength = 8;
+constexpr std::size_t fixedPartLength = temporaryPrefix.size() + temporaryTagLength + 1;
+// A cut keeps at least the room less the three continuation bytes of one character.
+constexpr std::size_t shortestCut = NAME_MAX - 3;
 
 // Asks the file system itself, past the kernel's caches: FUSE keeps a name that a volume which
 // ignores case has just given up for a while, and would report a file that is no longer there.
@@ -75,11 +80,35 @@ std::optional<std::uint32_t> hexValue(std::string_view digits)
     return value;
 }
 
+// "lettrix-", any case, and the dash after the check value's digits.
+bool hasTemporaryPrefix(std::string_view name)
+{
+    if (name.size() < fixedPartLength || name[fixedPartLength - 1] != '-')
+        return false;
+    for (std::size_t i = 0; i < temporaryPrefix.size(); ++i) {
+        if (asciiLower(name[i]) != temporaryPrefix[i])
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 FolderRenamer::FolderRenamer(const std::string& folderPath)
-    : opened_(::open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC)), folder_(opened_.get()),
-      openError_(opened_ ? 0 : errno), firstMove_(renameTestSeams().firstMove)
+    : firstMove_(renameTestSeams().firstMove)
+{
+    auto opened = openFolder(folderPath);
+    if (!opened) {
+        openError_ = opened.error();
+        return;
+    }
+    opened_ = std::move(opened.value());
+    folder_ = opened_.get();
+}
+
+FolderRenamer::FolderRenamer(const SysResult<FileDescriptor>& folder)
+    : folder_(folder ? folder->get() : -1), openError_(folder ? 0 : folder.error()),
+      firstMove_(renameTestSeams().firstMove)
 {
 }
 
@@ -225,7 +254,7 @@ RenameResult renameWithoutReplacing(const std::string& oldPath, const std::strin
 
 std::string temporaryNameOf(std::string_view oldName)
 {
-    const std::size_t room = NAME_MAX - (temporaryPrefix.size() + temporaryTagLength + 1);
+    const std::size_t room = NAME_MAX - fixedPartLength;
     std::size_t kept = std::min(oldName.size(), room);
     // Cut between characters, so that volumes that store UTF-16 still take the name; bytes that
     // are no UTF-8 cost no more than a character would, so a cut name always looks cut.
@@ -238,19 +267,17 @@ std::string temporaryNameOf(std::string_view oldName)
 
 std::optional<std::string> oldNameInTemporaryName(std::string_view name)
 {
-    const std::size_t fixed = temporaryPrefix.size() + temporaryTagLength + 1;
-    // A cut keeps at least the room less the three continuation bytes of one character.
-    const std::size_t shortestCut = NAME_MAX - 3;
-    if (name.size() <= fixed || name.size() >= shortestCut || name[fixed - 1] != '-')
+    if (name.size() <= fixedPartLength || name.size() >= shortestCut || !hasTemporaryPrefix(name))
         return std::nullopt;
-    for (std::size_t i = 0; i < temporaryPrefix.size(); ++i) {
-        if (asciiLower(name[i]) != temporaryPrefix[i])
-            return std::nullopt;
-    }
-    const std::string_view carried = name.substr(fixed);
+    const std::string_view carried = name.substr(fixedPartLength);
     if (hexValue(name.substr(temporaryPrefix.size(), temporaryTagLength)) != checkValue(carried))
         return std::nullopt;
     return std::string(carried);
+}
+
+bool mayCarryCutName(std::string_view name)
+{
+    return name.size() >= shortestCut && hasTemporaryPrefix(name);
 }
 
 } // namespace platform

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "platform/system/FileDescriptor.h"
-#include "platform/system/RenameTestSeams.h"
+#include "platform/system/NoReplaceMove.h"
+#include "platform/system/SysResult.h"
 
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ class FolderRenamer {
 public:
     // The folder by its path; where it cannot be opened, every rename fails with the errno.
     explicit FolderRenamer(const std::string& folderPath);
+    // A folder the caller opened and keeps open while the renamer lives; where opening it
+    // failed, every rename fails with that errno.
+    explicit FolderRenamer(const SysResult<FileDescriptor>& folder);
     // The working directory; paths may also be absolute.
     FolderRenamer();
 
@@ -51,7 +55,7 @@ private:
     int renameThroughTemporaryName(const std::string& oldPath, const std::string& newPath);
 
     FileDescriptor opened_;
-    int folder_;
+    int folder_ = -1;
     int openError_ = 0;
     NoReplaceMove firstMove_;
     bool ignoresCase_ = false;
@@ -67,5 +71,9 @@ std::string temporaryNameOf(std::string_view oldName);
 // fits with a chance of one in 2^32), or one that may have been cut. ASCII letter case is
 // ignored throughout, as a later case change may have touched a name left behind.
 std::optional<std::string> oldNameInTemporaryName(std::string_view name);
+
+// A name of the temporary names' form too long to tell whether it carries its old name whole;
+// only a record of the old name can tell what it was.
+bool mayCarryCutName(std::string_view name);
 
 } // namespace platform

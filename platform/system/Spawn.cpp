@@ -1,17 +1,20 @@
 #include "platform/system/Spawn.h"
 
+#include <cerrno>
 #include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <system_error>
+#include <thread>
 
 extern char** environ;
 
 namespace platform {
 
-std::optional<pid_t> spawnProgram(const std::vector<std::string>& words)
+SysResult<pid_t> spawnProgram(const std::vector<std::string>& words)
 {
     if (words.empty() || words.front().empty())
-        return std::nullopt;
+        return SysResult<pid_t>::failure(ENOENT);
     std::vector<char*> argv;
     for (const auto& word : words)
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -37,20 +40,35 @@ std::optional<pid_t> spawnProgram(const std::vector<std::string>& words)
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0)
-        return std::nullopt;
+        return SysResult<pid_t>::failure(error);
     return pid;
 }
 
-bool isProcessRunning(pid_t pid)
+bool processExists(pid_t pid)
 {
-    int status = 0;
-    const pid_t result = waitpid(pid, &status, WNOHANG);
-    if (result == 0)
-        return true;
-    if (result == pid)
-        return false;
-    // Not waitable here (SIGCHLD ignored, or reaped elsewhere): ask whether it still exists.
-    return kill(pid, 0) == 0;
+    return kill(pid, 0) == 0 || errno == EPERM;
+}
+
+ReapedChild::ReapedChild(pid_t pid) : pid_(pid), ended_(std::make_shared<std::atomic<bool>>(false))
+{
+    // The thread holds its own share of the flag: it may outlive this object.
+    try {
+        std::thread([pid, ended = ended_] {
+            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+            }
+            ended->store(true);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread to spare: the child is reaped when asked about instead.
+        ended_.reset();
+    }
+}
+
+bool ReapedChild::running() const
+{
+    if (!ended_)
+        return waitpid(pid_, nullptr, WNOHANG) == 0;
+    return !ended_->load();
 }
 
 } // namespace platform

@@ -13,9 +13,15 @@
 namespace platform {
 namespace {
 
-QString systemError(const std::string& what, const std::string& path)
+QString systemError(const std::string& what, const std::string& path, int error)
 {
-    return QString::fromStdString(what + " " + path + ": " + std::strerror(errno));
+    return QString::fromStdString(what + " " + path + ": " + std::strerror(error));
+}
+
+// A call's errno, taken before anything else can run.
+int failedWith(int result)
+{
+    return result == 0 ? 0 : errno;
 }
 
 std::optional<sockaddr_un> socketAddress(const std::string& path)
@@ -28,24 +34,41 @@ std::optional<sockaddr_un> socketAddress(const std::string& path)
     return address;
 }
 
-void setTimeouts(int fd, std::chrono::milliseconds timeout)
+// A blocking call on a socket gives up after this long with EAGAIN, so that a wait can look at
+// its deadline and its stop check in between.
+constexpr std::chrono::milliseconds kWaitSlice{50};
+
+void setWaitSlice(int fd)
 {
     timeval value{};
-    value.tv_sec = static_cast<time_t>(timeout.count() / 1000);
-    value.tv_usec = static_cast<suseconds_t>((timeout.count() % 1000) * 1000);
+    value.tv_usec = static_cast<suseconds_t>(
+        std::chrono::duration_cast<std::chrono::microseconds>(kWaitSlice).count());
     setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value);
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
 }
 
-// Connects without any check of the listener.
-FileDescriptor connectSeqPacket(const sockaddr_un& address)
+// Repeats a call that gives up after a slice (EAGAIN) or at a signal (EINTR) until it is done
+// one way or the other, the deadline has passed or the stop check says so. The call gives back
+// 0 or the errno it met.
+template <class Call> SysResult<void> retryInSlices(const SocketWait& wait, Call call)
 {
-    FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
-    if (!fd)
-        return {};
-    if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        return {};
-    return fd;
+    for (;;) {
+        const int error = call();
+        if (error != EAGAIN && error != EWOULDBLOCK && error != EINTR)
+            return error == 0 ? SysResult<void>() : SysResult<void>::failure(error);
+        if (std::chrono::steady_clock::now() >= wait.deadline)
+            return SysResult<void>::failure(ETIMEDOUT);
+        if (wait.shouldStop && wait.shouldStop())
+            return SysResult<void>::failure(ECANCELED);
+    }
+}
+
+// Connects without any check of the listener.
+bool connectsAtOnce(const sockaddr_un& address)
+{
+    const FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    return fd &&
+           connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
 }
 
 } // namespace
@@ -59,53 +82,82 @@ bool isPrivateFolder(const std::string& path)
 
 void makePrivateFolder(const std::string& path)
 {
-    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
-        throw Exception(systemError("cannot create the folder", path));
+    if (const int error = failedWith(mkdir(path.c_str(), 0700)); error != 0 && error != EEXIST)
+        throw Exception(systemError("cannot create the folder", path, error));
     if (!isPrivateFolder(path))
         throw Exception(QString::fromStdString(
             path + " is not a folder of this user closed to everyone else; not used"));
 }
 
-bool isSocketFile(const std::string& path)
+SysResult<SocketFileId> socketFileAt(const std::string& path)
 {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode);
+    if (lstat(path.c_str(), &info) != 0)
+        return SysResult<SocketFileId>::failure(errno);
+    if (!S_ISSOCK(info.st_mode))
+        return SysResult<SocketFileId>::failure(ENOTSOCK);
+    return SocketFileId{info.st_dev, info.st_ino};
 }
 
-FileDescriptor connectOwnSeqPacket(const std::string& path, std::chrono::milliseconds timeout)
+SysResult<OwnConnection> connectOwnSeqPacket(const std::string& path, const SocketWait& wait)
 {
+    using Result = SysResult<OwnConnection>;
     const auto address = socketAddress(path);
-    if (!address || !isSocketFile(path))
-        return {};
+    if (!address)
+        return Result::failure(ENAMETOOLONG);
+    const auto file = socketFileAt(path);
+    if (!file)
+        return Result::failure(file.error());
     FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
     if (!fd)
-        return {};
+        return Result::failure(errno);
     // On a Unix socket the send timeout also bounds a connect that waits for a full backlog.
-    setTimeouts(fd.get(), timeout);
-    if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
-        return {};
-    if (peerUser(fd.get()) != geteuid())
-        return {};
-    return fd;
+    setWaitSlice(fd.get());
+    const auto connected = retryInSlices(wait, [&] {
+        if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0)
+            return 0;
+        return errno == EISCONN ? 0 : errno;
+    });
+    if (!connected)
+        return Result::failure(connected.error());
+    const auto peer = peerCredentials(fd.get());
+    if (!peer)
+        return Result::failure(peer.error());
+    if (peer->uid != geteuid())
+        return Result::failure(EPERM);
+    return OwnConnection{std::move(fd), peer->pid, file.value()};
 }
 
-bool sendAndAwaitAnswer(int fd, std::span<const std::uint8_t> message)
+SysResult<void> sendAndAwaitAnswer(int fd, std::span<const std::uint8_t> message,
+                                   const SocketWait& wait)
 {
-    const ssize_t sent = send(fd, message.data(), message.size(), MSG_NOSIGNAL);
-    if (sent < 0 || static_cast<std::size_t>(sent) != message.size())
-        return false;
-    std::uint8_t answer = 0;
-    return recv(fd, &answer, 1, 0) == 1;
+    const auto sent = retryInSlices(wait, [&] {
+        const ssize_t size = send(fd, message.data(), message.size(), MSG_NOSIGNAL);
+        if (size < 0)
+            return errno;
+        // A message goes whole or not at all.
+        return static_cast<std::size_t>(size) == message.size() ? 0 : EMSGSIZE;
+    });
+    if (!sent)
+        return sent;
+    return retryInSlices(wait, [&] {
+        std::uint8_t answer = 0;
+        const ssize_t got = recv(fd, &answer, 1, 0);
+        if (got < 0)
+            return errno;
+        return got == 1 ? 0 : EPIPE;
+    });
 }
 
-std::optional<uid_t> peerUser(int fd)
+SysResult<ucred> peerCredentials(int fd)
 {
     ucred credentials{};
     socklen_t length = sizeof credentials;
-    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0 ||
-        length != sizeof credentials)
-        return std::nullopt;
-    return credentials.uid;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+        return SysResult<ucred>::failure(errno);
+    if (length != sizeof credentials)
+        return SysResult<ucred>::failure(EPROTO);
+    return credentials;
 }
 
 SeqPacketListener::SeqPacketListener(std::string path) : path_(std::move(path))
@@ -113,26 +165,24 @@ SeqPacketListener::SeqPacketListener(std::string path) : path_(std::move(path))
     const auto address = socketAddress(path_);
     if (!address)
         throw Exception(QString::fromStdString("socket path too long: " + path_));
-    struct stat info {};
-    if (lstat(path_.c_str(), &info) == 0) {
-        if (!S_ISSOCK(info.st_mode))
-            throw Exception(
-                QString::fromStdString(path_ + " exists and is not a socket; not replaced"));
-        if (connectSeqPacket(*address))
+    if (const auto there = socketFileAt(path_); there) {
+        if (connectsAtOnce(*address))
             throw Exception(QString::fromStdString("a viewer is already listening on " + path_));
         unlink(path_.c_str());
+    } else if (there.error() == ENOTSOCK) {
+        throw Exception(
+            QString::fromStdString(path_ + " exists and is not a socket; not replaced"));
     }
     fd_ = FileDescriptor(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd_)
-        throw Exception(systemError("cannot create a socket for", path_));
-    if (bind(fd_.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0)
-        throw Exception(systemError("cannot bind", path_));
-    if (lstat(path_.c_str(), &info) == 0) {
-        device_ = info.st_dev;
-        inode_ = info.st_ino;
-    }
-    if (listen(fd_.get(), SOMAXCONN) != 0) {
-        const QString error = systemError("cannot listen on", path_);
+        throw Exception(systemError("cannot create a socket for", path_, errno));
+    if (const int error = failedWith(
+            bind(fd_.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address)))
+        throw Exception(systemError("cannot bind", path_, error));
+    if (const auto bound = socketFileAt(path_))
+        file_ = bound.value();
+    if (const int failure = failedWith(listen(fd_.get(), SOMAXCONN))) {
+        const QString error = systemError("cannot listen on", path_, failure);
         unlink(path_.c_str());
         throw Exception(error);
     }
@@ -140,14 +190,16 @@ SeqPacketListener::SeqPacketListener(std::string path) : path_(std::move(path))
 
 SeqPacketListener::~SeqPacketListener()
 {
-    struct stat info {};
-    if (lstat(path_.c_str(), &info) == 0 && info.st_dev == device_ && info.st_ino == inode_)
+    if (const auto there = socketFileAt(path_); there && there.value() == file_)
         unlink(path_.c_str());
 }
 
-FileDescriptor acceptConnection(int listener)
+SysResult<FileDescriptor> acceptConnection(int listener)
 {
-    return FileDescriptor(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    FileDescriptor fd(accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC));
+    if (!fd)
+        return SysResult<FileDescriptor>::failure(errno);
+    return fd;
 }
 
 ReceivedMessage receiveMessage(int fd, std::size_t maxSize)

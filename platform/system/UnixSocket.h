@@ -1,13 +1,15 @@
 #pragma once
 
 #include "platform/system/FileDescriptor.h"
+#include "platform/system/SysResult.h"
 
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
+#include <functional>
 #include <span>
 #include <string>
+#include <sys/socket.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -20,19 +22,43 @@ bool isPrivateFolder(const std::string& path);
 // where what is there is not a private folder.
 void makePrivateFolder(const std::string& path);
 
-// A socket itself: not a link, not a file of any other kind.
-bool isSocketFile(const std::string& path);
+// Which socket file a path names: two paths, or one path at two moments, name the same socket
+// where these agree.
+struct SocketFileId {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const SocketFileId&) const = default;
+};
 
-// Connects to the SOCK_SEQPACKET socket at path. Invalid where the path is not a socket itself,
-// nothing accepts there, or the listener is another user. The timeout bounds the connection and
-// every send and receive on it.
-FileDescriptor connectOwnSeqPacket(const std::string& path, std::chrono::milliseconds timeout);
+// The socket at the path, where it is a socket itself (not a link, not a file of another kind).
+SysResult<SocketFileId> socketFileAt(const std::string& path);
 
-// Sends one message and waits for the one-byte answer, within the socket's timeouts.
-bool sendAndAwaitAnswer(int fd, std::span<const std::uint8_t> message);
+// How long a call on a socket may wait: until the deadline (then it fails with ETIMEDOUT), or
+// until shouldStop, asked a few times a second while it waits, says so (ECANCELED).
+struct SocketWait {
+    std::chrono::steady_clock::time_point deadline;
+    std::function<bool()> shouldStop; // empty: only the deadline ends the wait
+};
 
-// The effective user at the other end of a connected Unix socket.
-std::optional<uid_t> peerUser(int fd);
+// A connection to a listener of this user's, with the listener's process and the socket file
+// it was reached through.
+struct OwnConnection {
+    FileDescriptor fd;
+    pid_t peerProcess = 0;
+    SocketFileId socketFile;
+};
+
+// Connects to the SOCK_SEQPACKET socket at path. Fails where the path is not a socket itself
+// (ENOENT, ENOTSOCK), nothing accepts there (ECONNREFUSED), the listener is another user (EPERM),
+// or its queue stays full through the wait.
+SysResult<OwnConnection> connectOwnSeqPacket(const std::string& path, const SocketWait& wait);
+
+// Sends one message and waits for the one-byte answer. A peer that has gone is EPIPE.
+SysResult<void> sendAndAwaitAnswer(int fd, std::span<const std::uint8_t> message,
+                                   const SocketWait& wait);
+
+// The process, user and group at the other end of a connected Unix socket.
+SysResult<ucred> peerCredentials(int fd);
 
 // Listens on a non-blocking SOCK_SEQPACKET socket at a path. A socket left behind by a listener
 // that is gone is replaced; a live one, or a file of another kind, raises Exception. The socket
@@ -50,13 +76,12 @@ public:
 private:
     std::string path_;
     FileDescriptor fd_;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    SocketFileId file_;
 };
 
-// One pending connection of a non-blocking listener, non-blocking itself; invalid when none waits
-// or none can be taken (errno tells which).
-FileDescriptor acceptConnection(int listener);
+// One pending connection of a non-blocking listener, non-blocking itself; EAGAIN where none
+// waits.
+SysResult<FileDescriptor> acceptConnection(int listener);
 
 struct ReceivedMessage {
     enum class Status { Message, Oversized, NoneWaiting, Closed };

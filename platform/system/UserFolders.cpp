@@ -26,16 +26,27 @@ std::string homeFolder()
     return "/";
 }
 
+// $name where it names an absolute path, else the folder below the home.
+std::string userFolder(const char* name, const char* belowHome)
+{
+    if (const char* folder = absolutePathFromEnvironment(name))
+        return folder;
+    std::string home = homeFolder();
+    if (home.back() == '/')
+        home.pop_back();
+    return home + belowHome;
+}
+
 } // namespace
 
 std::string configHome()
 {
-    if (const char* config = absolutePathFromEnvironment("XDG_CONFIG_HOME"))
-        return config;
-    std::string home = homeFolder();
-    if (home.back() == '/')
-        home.pop_back();
-    return home + "/.config";
+    return userFolder("XDG_CONFIG_HOME", "/.config");
+}
+
+std::string stateHome()
+{
+    return userFolder("XDG_STATE_HOME", "/.local/state");
 }
 
 bool isOwnWritableFolder(const std::string& path)

@@ -8,6 +8,10 @@ namespace platform {
 // (the home from $HOME, else from the password entry). No final "/".
 std::string configHome();
 
+// The user's state folder, for what a program keeps from one run to the next: $XDG_STATE_HOME
+// where it names an absolute path, else ~/.local/state. No final "/".
+std::string stateHome();
+
 // A folder (links followed) that this user owns and may create files in. A folder of another
 // user is never one, also for root, who may write anywhere.
 bool isOwnWritableFolder(const std::string& path);

@@ -21,10 +21,12 @@ ErrorBoxSink& sink()
 bool unattended = false;
 std::vector<QMessageBox*> openBoxes; // the error boxes shown, innermost last
 
-void writeToStandardError(const QString& text)
+void writeToStandardError(const QString& text, const QString& details)
 {
     std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
                  qPrintable(text));
+    if (!details.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(details));
 }
 } // namespace
 
@@ -35,12 +37,12 @@ QString errorBoxText(const QString& message)
     return message;
 }
 
-void showErrorBox(const QString& message)
+void showErrorBox(const QString& message, const QString& details)
 {
     const QString caption = applicationTitle();
     const QString text = errorBoxText(message);
     if (unattended) {
-        writeToStandardError(text);
+        writeToStandardError(text, details);
         return;
     }
     if (sink()) {
@@ -48,6 +50,7 @@ void showErrorBox(const QString& message)
         return;
     }
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+    box.setDetailedText(details);
     openBoxes.push_back(&box);
     box.exec();
     std::erase(openBoxes, &box);
@@ -74,7 +77,7 @@ void reportErrorsUnattended()
 {
     unattended = true;
     for (QMessageBox* box : openBoxes)
-        writeToStandardError(box->text());
+        writeToStandardError(box->text(), box->detailedText());
     // Each closes at once; their own event loops end as the calls that opened them return.
     for (QWidget* window : QApplication::topLevelWidgets())
         if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())

@@ -11,8 +11,9 @@ namespace platform {
 // sorts after the full stop.
 QString errorBoxText(const QString& message);
 
-// Shows the standard error box: captioned with the application's name, error icon, OK.
-void showErrorBox(const QString& message);
+// Shows the standard error box: captioned with the application's name, error icon, OK. Details,
+// where given, are the box's own details area: text of any length that can be read and copied.
+void showErrorBox(const QString& message, const QString& details = {});
 
 // Shows the error that left a handler; the program goes on.
 void showException(const std::exception& error);
@@ -25,7 +26,8 @@ void runHandled(const std::function<void()>& handler);
 void reportErrorsUnattended();
 bool reportingUnattended();
 
-// Tests replace the modal box with a recorder; pass nothing to restore the real box.
+// Tests replace the modal box with a recorder, which gets the box's text without its details;
+// pass nothing to restore the real box.
 using ErrorBoxSink = std::function<void(const QString& caption, const QString& text)>;
 void setErrorBoxSink(ErrorBoxSink sink);
 

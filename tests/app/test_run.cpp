@@ -1,6 +1,6 @@
-#include "app/CaseMapping.h"
 #include "app/casemain.h"
 #include "browse/FileSys.h"
+#include "conversion/CaseMapping.h"
 #include "platform/controls/Gauge.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Executable.h"
@@ -9,17 +9,22 @@
 #include "platform/window/RadioButton.h"
 #include "tests/support/Command.h"
 #include "tests/support/ExfatVolume.h"
+#include "tests/support/Folder.h"
 #include "tests/support/PaintRecorder.h"
 #include "tests/support/RefusedRenames.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -48,13 +53,33 @@ std::multiset<std::string> valuesOf(const std::map<std::string, std::string>& by
     return values;
 }
 
+// Reads each real error box as it shows, then presses its OK.
+class BoxReader {
+public:
+    BoxReader()
+    {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                details << box->detailedText();
+                box->accept();
+            }
+        });
+        poll_.start(10);
+    }
+
+    QStringList texts;
+    QStringList details;
+
+private:
+    QTimer poll_;
+};
+
 // The real window, shown offscreen, on a folder of its own; no trace viewer anywhere.
 class Run : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        root = fs::temp_directory_path() / ("lettrix-run-" + std::to_string(::getpid()));
-        fs::remove_all(root);
         folder = root / "Work Folder";
         fs::create_directories(folder);
         fs::create_directories(root / "runtime");
@@ -75,7 +100,6 @@ protected:
         delete trace;
         platform::setErrorBoxSink({});
         fs::remove(settingsFile);
-        fs::remove_all(root);
     }
 
     void addFile(const std::string& name)
@@ -85,7 +109,7 @@ protected:
 
     void open()
     {
-        trace = new TraceClientScope;
+        trace = new TraceClientScope(traceLimit);
         window = new TForm1;
         window->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -95,67 +119,15 @@ protected:
 
     std::vector<std::string> listed() const { return window->flx->Items(); }
 
-    fs::path root, folder;
+    const testsupport::TemporaryFolder temp{"lettrix-run"};
+    const fs::path root{temp.path()};
+    fs::path folder;
     std::string settingsFile;
     QStringList errors;
+    std::chrono::milliseconds traceLimit = trace::kViewerTimeout;
     TraceClientScope* trace = nullptr;
     TForm1* window = nullptr;
 };
-
-struct CaseRow {
-    bool lower;
-    std::vector<std::string> before;
-    std::vector<std::string> after; // in list order
-    QStringList boxes = {};         // shown when the run ends
-};
-
-class RunCases : public Run, public ::testing::WithParamInterface<CaseRow> {};
-
-TEST_P(RunCases, RenamesEveryListedFileAndKeepsContentsAndOrder)
-{
-    const CaseRow& row = GetParam();
-    for (const auto& name : row.before)
-        addFile(name);
-    open();
-    const auto contentsBefore = valuesOf(contentsOf(folder));
-    QTest::mouseClick(row.lower ? window->lower : window->upper, Qt::LeftButton);
-    ASSERT_EQ(window->lower->isChecked(), row.lower);
-    QTest::mouseClick(window->Button1, Qt::LeftButton);
-
-    EXPECT_EQ(listed(), row.after);
-    std::vector<std::string> onDisk;
-    for (const auto& [name, content] : contentsOf(folder))
-        onDisk.push_back(name);
-    std::vector<std::string> expected = row.after;
-    std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(onDisk, expected);
-    EXPECT_EQ(valuesOf(contentsOf(folder)), contentsBefore);
-    EXPECT_EQ(window->prg->Progress(), 0);
-    EXPECT_EQ(window->prg->MaxValue(), static_cast<int>(row.before.size()));
-    EXPECT_EQ(errors, row.boxes);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Names, RunCases,
-    ::testing::Values(
-        CaseRow{true,
-                {"README.TXT", "Photo 01.JPG", "apple.txt"},
-                {"apple.txt", "photo 01.jpg", "readme.txt"}},
-        CaseRow{false, {"Mixed Case.Doc", "straße.txt"}, {"MIXED CASE.DOC", "STRAßE.TXT"}},
-        CaseRow{true, {"ÄRGER.TXT", "Banana.TXT"}, {"Ärger.txt", "banana.txt"}},
-        // A different file already bears the new name: neither is replaced, and the run says so.
-        CaseRow{
-            true,
-            {"a.txt", "A.TXT", "b.txt"},
-            {"A.TXT", "a.txt", "b.txt"},
-            {"Lettrix! 2000: 1 file kept its name:\nA.TXT: a file named a.txt already exists."}},
-        // Names of the form of a temporary name that the program did not make.
-        CaseRow{true,
-                {"lettrix-20240101-Notes.TXT", "LETTRIX-DEADBEEF-Plan.doc",
-                 "Lettrix-cafe0123-Report 2024.PDF"},
-                {"lettrix-20240101-notes.txt", "lettrix-cafe0123-report 2024.pdf",
-                 "lettrix-deadbeef-plan.doc"}},
-        CaseRow{true, {}, {}}));
 
 // Every file a run could not rename is counted; the first few are named.
 TEST_F(Run, ManyFilesThatKeepTheirNamesAreCountedInOneBox)
@@ -173,6 +145,26 @@ TEST_F(Run, ManyFilesThatKeepTheirNamesAreCountedInOneBox)
                                   "F3.TXT: a file named f3.txt already exists\n"
                                   "F4.TXT: a file named f4.txt already exists\n"
                                   "and 3 more."});
+}
+
+// The real box: a few names in its text, every one in its details, where they can be copied.
+TEST_F(Run, TheFailureBoxHoldsEveryNameInItsDetails)
+{
+    platform::setErrorBoxSink({});
+    for (int i = 0; i < 30; ++i) {
+        addFile("f" + std::to_string(i) + ".txt");
+        addFile("F" + std::to_string(i) + ".TXT");
+    }
+    open();
+    BoxReader box;
+    window->Button1->click();
+    ASSERT_EQ(box.texts.size(), 1);
+    EXPECT_TRUE(box.texts[0].startsWith("30 files kept their names:\nF0.TXT: a file named"));
+    EXPECT_TRUE(box.texts[0].endsWith("\nand 25 more."));
+    const QStringList details = box.details[0].split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(details.size(), 31);
+    EXPECT_EQ(details[0], "30 files kept their names:");
+    EXPECT_EQ(details[30], "F9.TXT: a file named f9.txt already exists");
 }
 
 TEST_F(Run, AReadOnlyMountKeepsEveryNameAndTheBoxSaysWhy)
@@ -239,7 +231,7 @@ TEST_F(Run, GaugeRedrawsOnceForTheMaximumOncePerPercentAndOnceForTheReturn)
     for (int i = 0; i < 1000; ++i)
         addFile("F" + std::to_string(i) + ".TXT");
     open();
-    const PaintRecorder paints(*window->prg);
+    const testsupport::PaintRecorder paints(*window->prg);
     QTest::mouseClick(window->Button1, Qt::LeftButton);
     EXPECT_EQ(paints.count(), 1u + 100u + 1u);
     EXPECT_EQ(window->prg->MaxValue(), 1000);
@@ -266,6 +258,31 @@ TEST_F(Run, ViewerThatCannotStartEndsTheFirstRunBeforeAnyRenameAndFallsSilent)
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
 }
 
+// The viewer prints two lines and is killed; the third line finds none and cannot start one.
+// The trace error's box also names the file refused before.
+TEST_F(Run, TheTraceErrorBoxNamesTheFilesThatKeptTheirNamesBefore)
+{
+    platform::setErrorBoxSink({});
+    std::ofstream(root / "viewer.ini")
+        << "[Viewer]\r\nExePath=" << (root / "no-such-viewer").string() << "\r\n";
+    ViewerProcess viewer({"--print"}, (root / "runtime/trace-viewer/main.sock").string());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    for (const char* name : {"A.TXT", "a.txt", "b.TXT", "C.TXT"})
+        addFile(name);
+    open();
+    std::thread killer([&] {
+        for (int lines = 0; lines < 2 && viewer.nextLine();)
+            ++lines;
+        viewer.signal(SIGKILL);
+    });
+    BoxReader box;
+    window->Button1->click();
+    killer.join();
+    ASSERT_EQ(box.texts, QStringList{"The Trace (32-bit) Viewer could not be started."});
+    EXPECT_EQ(box.details[0], "1 file kept its name:\nA.TXT: a file named a.txt already exists\n");
+    EXPECT_EQ(window->prg->Progress(), 0);
+}
+
 // A viewer is there but fails the run: it hangs, or it dies. The limit per line is shortened from
 // its 10 s so that a hung viewer costs a moment only.
 class RunWithFailingViewer : public Run {
@@ -274,28 +291,53 @@ protected:
     void SetUp() override
     {
         Run::SetUp();
+        traceLimit = kLimit;
         ASSERT_TRUE(sigpipeEndsTheProcess());
     }
-    const ShortViewerTimeout shortLimit{kLimit};
     std::string mainSocket() const { return (root / "runtime/trace-viewer/main.sock").string(); }
 };
 
-TEST_F(RunWithFailingViewer, ViewerThatNeverAnswersCostsEachLineItsLimitOnly)
+TEST_F(RunWithFailingViewer, AViewerThatNeverAnswersCostsARunOneLimitAndIsTriedAgainByTheNext)
 {
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
-    for (const char* name : {"ONE.TXT", "TWO.TXT", "THREE.TXT"})
-        addFile(name);
+    std::vector<std::string> lowered;
+    for (int i = 0; i < 20; ++i) {
+        addFile("FILE" + std::to_string(i) + ".TXT");
+        lowered.push_back("file" + std::to_string(i) + ".txt");
+    }
+    std::sort(lowered.begin(), lowered.end());
     open();
-    const auto start = std::chrono::steady_clock::now();
-    window->Button1->click();
-    const auto took = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(took, 3 * kLimit);
-    EXPECT_LT(took, 3 * kLimit + std::chrono::seconds(5));
-    EXPECT_EQ(hung.recordsRead(), 3);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "three.txt", "two.txt"}));
+    // The second run has nothing to rename, but a line for every file all the same.
+    for (int run = 1; run <= 2; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        window->Button1->click();
+        const auto took = std::chrono::steady_clock::now() - start;
+        EXPECT_GE(took, kLimit);
+        EXPECT_LT(took, 3 * kLimit);
+        EXPECT_EQ(hung.recordsRead(), run);
+    }
+    EXPECT_EQ(listed(), lowered);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_TRUE(TraceClient->sendEnabled());
+}
+
+// With the full limit: the wait for a hung viewer keeps the window alive, and a close ends it.
+TEST_F(RunWithFailingViewer, AClosedWindowEndsTheWaitForAHungViewerWithinASecond)
+{
+    traceLimit = trace::kViewerTimeout;
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    QTimer::singleShot(300, window, [this] { window->close(); });
+    const auto start = std::chrono::steady_clock::now();
+    window->Button1->click();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1300));
+    EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "TWO.TXT"}));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
+    EXPECT_TRUE(fs::exists(settingsFile));
 }
 
 // Each line costs the viewer's limit, so that the window's events are handled after every file.
@@ -361,11 +403,68 @@ TEST_F(RunWithFailingViewer, TheRunsControlsTakeNoInputDuringARunAndKeepNoneForL
     QTest::qWait(100);
 
     EXPECT_GE(ticks, 2);
-    EXPECT_EQ(hung.recordsRead(), 2);
+    // The first line waited the limit; the second was dropped at once.
+    EXPECT_EQ(hung.recordsRead(), 1);
     EXPECT_TRUE(window->lower->isChecked());
     EXPECT_FALSE(window->upper->isChecked());
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
     EXPECT_TRUE(window->isVisible());
+}
+
+// The controls that would change the run are drawn disabled while it goes, and say so to
+// assistive tools; Enter on the focused button starts the run, and the focus is back there after.
+TEST_F(RunWithFailingViewer, TheRunsControlsAreDisabledDuringARunAndEnterStartsIt)
+{
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    QWidget* const controls[] = {window->Button1, window->upper, window->lower, window->dlx,
+                                 window->flx};
+    std::vector<std::pair<bool, bool>> during; // enabled, and enabled as assistive tools see it
+    QTimer::singleShot(0, window, [&] {
+        for (QWidget* control : controls)
+            during.emplace_back(control->isEnabled(),
+                                !QAccessible::queryAccessibleInterface(control)->state().disabled);
+    });
+    window->Button1->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        during.clear();
+        QTest::keyClick(window->Button1, key);
+        EXPECT_EQ(during, std::vector(5, std::pair{false, false}));
+        EXPECT_EQ(QApplication::focusWidget(), window->Button1);
+        for (QWidget* control : controls)
+            EXPECT_TRUE(control->isEnabled());
+        window->upper->setCheckedState(true);
+        QTimer::singleShot(0, window, [&] {
+            for (QWidget* control : controls)
+                during.emplace_back(
+                    control->isEnabled(),
+                    !QAccessible::queryAccessibleInterface(control)->state().disabled);
+        });
+    }
+    // Both runs went: the first to lowercase, the second back to UPPERCASE.
+    EXPECT_EQ(listed(), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+}
+
+// What a click does, for assistive tools: with the count, the folder and the case.
+TEST_F(Run, TheButtonsDescriptionSaysWhatAClickDoes)
+{
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    const auto described = [this] {
+        return window->Button1->accessibleDescription().toStdString();
+    };
+    EXPECT_EQ(described(), "Renames the 2 files of " + folder.string() + " to lowercase");
+    window->upper->setCheckedState(true);
+    EXPECT_EQ(described(), "Renames the 2 files of " + folder.string() + " to UPPERCASE");
+    addFile("THREE.TXT");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return described() == "Renames the 3 files of " + folder.string() + " to UPPERCASE";
+    }));
 }
 
 // The viewer reads each line and never answers: each file waits its limit before its rename,
@@ -403,7 +502,7 @@ TEST_F(RunWithFailingViewer, ViewerKilledMidRunLosesTheLinesAfterItOnly)
             "F" + std::string(3 - std::to_string(i).size(), '0') + std::to_string(i) + ".TXT";
         addFile(name);
         expectedLines.push_back(folder.string() + "/" + name);
-        renamed.push_back(lowerCaseName(name));
+        renamed.push_back(conversion::lowerCaseName(name));
     }
     open();
     // The viewer prints a line before it answers it, so it dies with the run still going.

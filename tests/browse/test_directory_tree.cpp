@@ -1,5 +1,6 @@
 #include "browse/FileSys.h"
-#include "tests/browse/Scratch.h"
+#include "tests/browse/KeepCurrentFolder.h"
+#include "tests/support/Folder.h"
 
 #include <QtCore/qtestsupport_core.h>
 
@@ -29,9 +30,9 @@ protected:
     {
         for (const char* folder : {"My Docs", "My Docs/Letters", "My Docs/Letters/Old", "Other",
                                    ".hidden", ".hidden/Inner", "Only Hidden", "Only Hidden/.inner"})
-            scratch.folder(folder);
-        scratch.file("My Docs/notes.txt");
-        scratch.file("My Docs/Letters/letter.txt");
+            scratch.makeFolder(folder);
+        scratch.makeFile("My Docs/notes.txt");
+        scratch.makeFile("My Docs/Letters/letter.txt");
     }
 
     FolderModel& model(TDirectoryTree& tree) { return *static_cast<FolderModel*>(tree.model()); }
@@ -50,7 +51,7 @@ protected:
     }
 
     KeepCurrentFolder keep;
-    Scratch scratch;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
 };
 
 } // namespace
@@ -106,14 +107,14 @@ TEST_F(Tree, SelectingByPathTakesTheNearestAncestorButNotAPathBelowAHiddenFolder
 TEST_F(Tree, SubfoldersAreReadWhenFirstOpenedAndButtonsShowOnlyWhereFoldersAre)
 {
     ASSERT_EQ(symlink("Other", scratch.at("a link to Other").c_str()), 0);
-    scratch.folder("Other/inside");
+    scratch.makeFolder("Other/inside");
     TDirectoryTree tree(nullptr);
-    tree.selectFolder(scratch.root());
+    tree.selectFolder(scratch.path());
     FolderModel& folders = model(tree);
-    EXPECT_TRUE(folders.canFetchMore(folders.indexOf(node(tree, scratch.root()))));
-    tree.expand(folders.indexOf(node(tree, scratch.root())));
+    EXPECT_TRUE(folders.canFetchMore(folders.indexOf(node(tree, scratch.path()))));
+    tree.expand(folders.indexOf(node(tree, scratch.path())));
     // Hidden folders, files and "." and ".." are not shown; links to folders are.
-    EXPECT_EQ(childNames(tree, scratch.root()),
+    EXPECT_EQ(childNames(tree, scratch.path()),
               (Names{"a link to Other", "My Docs", "Only Hidden", "Other"}));
 
     const QModelIndex docs = folders.indexOf(node(tree, scratch.at("My Docs")));
@@ -133,7 +134,7 @@ TEST_F(Tree, SubfoldersAreReadWhenFirstOpenedAndButtonsShowOnlyWhereFoldersAre)
     EXPECT_EQ(letters.parent(), docs);
 }
 
-TEST_F(Tree, AFolderThatCannotBeEnteredLeavesTheListAsItWas)
+TEST_F(Tree, TheListIsTheSelectedFoldersAlsoWhereThatCannotBeRead)
 {
     TDirectoryTree tree(nullptr);
     TFileList list(nullptr);
@@ -142,12 +143,14 @@ TEST_F(Tree, AFolderThatCannotBeEnteredLeavesTheListAsItWas)
     tree.setFileList(&list);
     ASSERT_EQ(list.Items(), Names{"notes.txt"});
 
-    // The tree still shows the folder until the watcher's news is handled.
+    // The tree still shows the folder until the watcher's news is handled; the list says that
+    // it cannot be read, rather than show the files of another folder.
     ASSERT_EQ(rmdir(scratch.at("My Docs/Letters/Old").c_str()), 0);
     tree.selectFolder(scratch.at("My Docs/Letters/Old"));
     EXPECT_EQ(tree.FolderPath(), scratch.at("My Docs/Letters/Old"));
-    EXPECT_EQ(list.folder(), scratch.at("My Docs"));
-    EXPECT_EQ(list.Items(), Names{"notes.txt"});
+    EXPECT_EQ(list.folder(), scratch.at("My Docs/Letters/Old"));
+    EXPECT_EQ(list.Items(), Names{});
+    EXPECT_EQ(list.readError(), ENOENT);
 }
 
 TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
@@ -160,7 +163,7 @@ TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
     ASSERT_EQ(tree.FolderPath(), selected);
 
     // A folder created elsewhere appears; the selection stays.
-    scratch.folder("Created");
+    scratch.makeFolder("Created");
     EXPECT_TRUE(QTest::qWaitFor([&] { return node(tree, scratch.at("Created")) != nullptr; }));
     EXPECT_EQ(tree.FolderPath(), selected);
     // Inside a folder shown but not yet opened, only its expand button changes.
@@ -170,11 +173,11 @@ TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
         return model(tree).hasChildren(other);
     };
     ASSERT_FALSE(otherHasFolders());
-    scratch.folder("Other/New");
+    scratch.makeFolder("Other/New");
     EXPECT_TRUE(QTest::qWaitFor(otherHasFolders));
     EXPECT_EQ(tree.FolderPath(), selected);
     // Files do not concern the tree.
-    scratch.file("My Docs/Letters/another.txt");
+    scratch.makeFile("My Docs/Letters/another.txt");
     EXPECT_EQ(tree.FolderPath(), selected);
 
     // The selected folder goes: its nearest ancestor is selected, and the list moves there.
@@ -186,19 +189,59 @@ TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
 
     // A folder above the selection is renamed: the old path's nearest existing ancestor.
     ASSERT_EQ(rename(scratch.at("My Docs").c_str(), scratch.at("Papers").c_str()), 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tree.FolderPath() == scratch.root(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tree.FolderPath() == scratch.path(); }));
     EXPECT_TRUE(QTest::qWaitFor([&] {
-        return childNames(tree, scratch.root()) ==
+        return childNames(tree, scratch.path()) ==
                Names{"Created", "Only Hidden", "Other", "Papers"};
     }));
-    EXPECT_EQ(list.folder(), scratch.root());
+    EXPECT_EQ(list.folder(), scratch.path());
+}
+
+TEST_F(Tree, TheSelectedFolderIsFollowedWhereItMovesInSightAndLeftWhereItGoesOutOfSight)
+{
+    TDirectoryTree tree(nullptr);
+    TFileList list(nullptr);
+    tree.setFileList(&list);
+    tree.selectFolder(scratch.at("My Docs/Letters"));
+    ASSERT_EQ(list.Items(), Names{"letter.txt"});
+
+    const auto movesTo = [&](const std::string& from, const std::string& to,
+                             const std::string& selected) {
+        SCOPED_TRACE(to);
+        ASSERT_EQ(rename(scratch.at(from).c_str(), scratch.at(to).c_str()), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return tree.FolderPath() == scratch.at(selected); }));
+        EXPECT_EQ(list.folder(), scratch.at(selected));
+    };
+    // Renamed within its parent, then moved into a folder the tree shows: it stays selected.
+    movesTo("My Docs/Letters", "My Docs/Mail", "My Docs/Mail");
+    EXPECT_EQ(list.Items(), Names{"letter.txt"});
+    movesTo("My Docs/Mail", "Other/Mail", "Other/Mail");
+    EXPECT_EQ(list.Items(), Names{"letter.txt"});
+    EXPECT_EQ(tree.toolTip().toStdString(), scratch.at("Other/Mail"));
+    // Moved where the tree does not look: its nearest existing ancestor.
+    movesTo("Other/Mail", ".hidden/Mail", "Other");
+    EXPECT_EQ(list.Items(), Names{});
+}
+
+TEST_F(Tree, TheFullPathIsTheToolTipAndTheAccessibleDescription)
+{
+    TDirectoryTree tree(nullptr);
+    tree.selectFolder(scratch.at("My Docs/Letters"));
+    EXPECT_EQ(tree.toolTip().toStdString(), scratch.at("My Docs/Letters"));
+    const QModelIndex selected = tree.currentIndex();
+    EXPECT_EQ(selected.data().toString(), "Letters");
+    EXPECT_EQ(selected.data(Qt::AccessibleDescriptionRole).toString().toStdString(),
+              scratch.at("My Docs/Letters"));
+    tree.selectFolder("/");
+    EXPECT_EQ(tree.toolTip(), "/");
+    EXPECT_EQ(tree.currentIndex().data(Qt::AccessibleDescriptionRole).toString(), "/");
 }
 
 TEST_F(Tree, FollowsVolumesMountedAndUnmounted)
 {
-    scratch.folder("Source");
-    scratch.folder("Source/Inside");
-    scratch.folder("Mount Point");
+    scratch.makeFolder("Source");
+    scratch.makeFolder("Source/Inside");
+    scratch.makeFolder("Mount Point");
     const std::string point = scratch.at("Mount Point");
     TDirectoryTree tree(nullptr);
     const auto isVolume = [&] {
@@ -238,8 +281,8 @@ TEST_F(Tree, HeldForARunItLeavesTheFolderAndTheListAloneAndCatchesUpOnRelease)
     ASSERT_FALSE(shownHasFolders());
 
     tree.holdForRun();
-    scratch.folder("My Docs/Letters/Old/Made In The Run");
-    scratch.folder("Made Elsewhere");
+    scratch.makeFolder("My Docs/Letters/Old/Made In The Run");
+    scratch.makeFolder("Made Elsewhere");
     ASSERT_EQ(rename(scratch.at("Other").c_str(), scratch.at("Renamed").c_str()), 0);
     QTest::qWait(200);
     EXPECT_FALSE(shownHasFolders());
@@ -251,7 +294,7 @@ TEST_F(Tree, HeldForARunItLeavesTheFolderAndTheListAloneAndCatchesUpOnRelease)
     tree.releaseAfterRun();
     EXPECT_TRUE(QTest::qWaitFor([&] {
         return shownHasFolders() &&
-               childNames(tree, scratch.root()) ==
+               childNames(tree, scratch.path()) ==
                    Names{"Made Elsewhere", "My Docs", "Only Hidden", "Renamed"};
     }));
     EXPECT_EQ(tree.FolderPath(), selected);

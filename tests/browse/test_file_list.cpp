@@ -1,5 +1,10 @@
 #include "browse/FileList.h"
-#include "tests/browse/Scratch.h"
+#include "tests/browse/KeepCurrentFolder.h"
+#include "tests/support/DeepFolder.h"
+#include "tests/support/Folder.h"
+
+#include <QScrollBar>
+#include <QtCore/qtestsupport_core.h>
 
 #include <cstdio>
 #include <gtest/gtest.h>
@@ -26,13 +31,13 @@ void makeSocket(const std::string& path)
 TEST(FileList, ListsOrdinaryFilesOnlyInCaseInsensitiveOrder)
 {
     KeepCurrentFolder keep;
-    Scratch scratch;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
     for (const char* name :
          {"cherry.txt", "Banana.TXT", "apple.txt", "Annual Report.Doc", ".hidden", ".config.ini"})
-        scratch.file(name);
-    scratch.file("readonly.txt", 0444);
-    scratch.folder("Folder");
-    scratch.file("Folder/inside.txt");
+        scratch.makeFile(name);
+    scratch.makeFile("readonly.txt", 0444);
+    scratch.makeFolder("Folder");
+    scratch.makeFile("Folder/inside.txt");
     ASSERT_EQ(symlink("apple.txt", scratch.at("link to file").c_str()), 0);
     ASSERT_EQ(symlink("Folder", scratch.at("link to folder").c_str()), 0);
     ASSERT_EQ(symlink("nowhere", scratch.at("dangling").c_str()), 0);
@@ -40,8 +45,8 @@ TEST(FileList, ListsOrdinaryFilesOnlyInCaseInsensitiveOrder)
     makeSocket(scratch.at("socket"));
 
     TFileList list(nullptr);
-    list.followFolder(scratch.root());
-    EXPECT_EQ(list.folder(), scratch.root());
+    list.followFolder(scratch.path());
+    EXPECT_EQ(list.folder(), scratch.path());
     EXPECT_EQ(list.Items(), (Names{"Annual Report.Doc", "apple.txt", "Banana.TXT", "cherry.txt",
                                    "link to file", "readonly.txt"}));
     EXPECT_EQ(list.model()->rowCount(), 6);
@@ -51,12 +56,12 @@ TEST(FileList, ListsOrdinaryFilesOnlyInCaseInsensitiveOrder)
 TEST(FileList, ReloadingAfterTheNamesChangedCaseKeepsTheOrderAndTheFolder)
 {
     KeepCurrentFolder keep;
-    Scratch scratch;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
     const Names before = {"apple.txt", "Banana.TXT", "cherry.txt", "Date.txt"};
     for (const std::string& name : before)
-        scratch.file(name);
+        scratch.makeFile(name);
     TFileList list(nullptr);
-    list.followFolder(scratch.root());
+    list.followFolder(scratch.path());
     ASSERT_EQ(list.Items(), before);
 
     Names after;
@@ -71,65 +76,173 @@ TEST(FileList, ReloadingAfterTheNamesChangedCaseKeepsTheOrderAndTheFolder)
     EXPECT_EQ(list.Items(), before);
     ASSERT_EQ(chdir("/"), 0);
     list.ReloadFiles();
-    EXPECT_EQ(list.folder(), scratch.root());
+    EXPECT_EQ(list.folder(), scratch.path());
     EXPECT_EQ(list.Items(), after);
 }
 
 TEST(FileList, AnEmptyFolderGivesAnEmptyList)
 {
     KeepCurrentFolder keep;
-    Scratch scratch;
-    scratch.folder("Sub");
-    scratch.file(".only-hidden");
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    scratch.makeFolder("Sub");
+    scratch.makeFile(".only-hidden");
     TFileList list(nullptr);
-    list.followFolder(scratch.root());
+    list.followFolder(scratch.path());
     EXPECT_TRUE(list.Items().empty());
     EXPECT_EQ(list.model()->rowCount(), 0);
 }
 
-TEST(FileList, AFolderThatCannotBeEnteredLeavesTheListAsItWas)
+// The list is the folder's, or none and why: never the files of the folder shown before.
+TEST(FileList, AFolderThatCannotBeReadShowsNoFileAndOneGreyLineThatSaysWhy)
 {
     KeepCurrentFolder keep;
-    Scratch scratch;
-    scratch.file("kept.txt");
-    scratch.folder("Locked");
-    scratch.file("Locked/secret.txt");
-    chmod(scratch.at("Locked").c_str(), 0);
-
-    std::vector<std::string> unreachable = {scratch.at("kept.txt"), scratch.at("kept.txt/sub"),
-                                            scratch.at("Missing")};
-    if (geteuid() != 0)
-        unreachable.push_back(scratch.at("Locked"));
-    else
-        std::printf("[   NOTE   ] running as root: a folder without permissions can be "
-                    "entered, so only paths through a file and missing paths are tried\n");
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    scratch.makeFile("kept.txt");
+    struct Case {
+        std::string path;
+        const char* shown;
+    };
+    std::vector<Case> cases = {
+        {scratch.at("kept.txt"), "cannot be read: not a directory"},
+        {scratch.at("kept.txt/sub"), "cannot be read: not a directory"},
+        {scratch.at("Missing"), "cannot be read: no such file or directory"}};
+    // Rights bind only an ordinary user; the platform's own tests try them as one.
+    if (geteuid() != 0) {
+        for (const auto& [name, mode] : {std::pair{"NoExec", 0644}, std::pair{"NoRead", 0311}}) {
+            scratch.makeFolder(name);
+            scratch.makeFile(std::string(name) + "/secret.txt");
+            chmod(scratch.at(name).c_str(), static_cast<mode_t>(mode));
+            cases.push_back({scratch.at(name), "cannot be read: permission denied"});
+        }
+    }
 
     TFileList list(nullptr);
-    list.followFolder(scratch.root());
-    for (const std::string& path : unreachable) {
-        SCOPED_TRACE(path);
-        list.followFolder(path);
-        EXPECT_EQ(list.folder(), scratch.root());
-        EXPECT_EQ(list.Items(), Names{"kept.txt"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        list.followFolder(scratch.path());
+        ASSERT_EQ(list.Items(), Names{"kept.txt"});
+        list.followFolder(c.path);
+        EXPECT_EQ(list.folder(), c.path);
+        EXPECT_TRUE(list.Items().empty());
+        EXPECT_NE(list.readError(), 0);
+        ASSERT_EQ(list.model()->rowCount(), 1);
+        const QModelIndex line = list.model()->index(0, 0);
+        EXPECT_EQ(line.data().toString().toStdString(), c.shown);
+        EXPECT_EQ(line.flags(), Qt::NoItemFlags); // drawn grey, never selected
+        list.ReloadFiles();
+        EXPECT_TRUE(list.Items().empty());
     }
-    chmod(scratch.at("Locked").c_str(), 0755);
+    for (const char* name : {"NoExec", "NoRead"})
+        chmod(scratch.at(name).c_str(), 0755);
+}
+
+TEST(FileList, FollowsFilesMadeRemovedAndRenamedByOthersExceptDuringARun)
+{
+    KeepCurrentFolder keep;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    scratch.makeFile("D.TXT");
+    TFileList list(nullptr);
+    list.followFolder(scratch.path());
+    ASSERT_EQ(list.Items(), Names{"D.TXT"});
+
+    scratch.makeFile("NEW1.TXT");
+    scratch.makeFile("NEW2.TXT");
+    ASSERT_EQ(unlink(scratch.at("D.TXT").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return list.Items() == Names{"NEW1.TXT", "NEW2.TXT"};
+        },
+        1000));
+    ASSERT_EQ(std::rename(scratch.at("NEW1.TXT").c_str(), scratch.at("new1.txt").c_str()), 0);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return list.Items() == Names{"new1.txt", "NEW2.TXT"};
+        },
+        1000));
+
+    // During a run the list keeps still; the run reads it again at its end.
+    list.holdForRun();
+    scratch.makeFile("During.TXT");
+    QTest::qWait(300);
+    EXPECT_EQ(list.Items(), (Names{"new1.txt", "NEW2.TXT"}));
+    list.ReloadFiles();
+    list.releaseAfterRun();
+    EXPECT_EQ(list.Items(), (Names{"During.TXT", "new1.txt", "NEW2.TXT"}));
+    scratch.makeFile("After.TXT");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.Items().size() == 4; }, 1000));
+
+    // Another folder is followed instead of the first.
+    scratch.makeFolder("Other");
+    list.followFolder(scratch.at("Other"));
+    scratch.makeFile("Other/In Other.txt");
+    scratch.makeFile("Not Shown.txt");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.Items() == Names{"In Other.txt"}; }, 1000));
+    QTest::qWait(300);
+    EXPECT_EQ(list.Items(), Names{"In Other.txt"});
+}
+
+TEST(FileList, ReadAgainItKeepsTheCurrentFileAndTheRowsInView)
+{
+    KeepCurrentFolder keep;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    for (int i = 0; i < 200; ++i)
+        scratch.makeFile("File " + std::to_string(1000 + i) + ".txt");
+    TFileList list(nullptr);
+    list.resize(144, 167);
+    list.followFolder(scratch.path());
+    list.setCurrentIndex(list.model()->index(150, 0));
+    list.scrollTo(list.currentIndex());
+    const int scrolled = list.verticalScrollBar()->value();
+    ASSERT_GT(scrolled, 0);
+
+    scratch.makeFile("File 0999.txt");
+    list.ReloadFiles();
+    EXPECT_EQ(list.currentIndex().data().toString(), "File 1150.txt");
+    EXPECT_TRUE(list.selectionModel()->isSelected(list.currentIndex()));
+    EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
+
+    // Another folder starts at its top.
+    scratch.makeFolder("Other");
+    for (int i = 0; i < 200; ++i)
+        scratch.makeFile("Other/Other " + std::to_string(1000 + i) + ".txt");
+    list.followFolder(scratch.at("Other"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(list.currentIndex().isValid());
+    EXPECT_EQ(list.verticalScrollBar()->value(), 0);
+}
+
+TEST(FileList, AFolderDeeperThanThePathLimitIsListedAndFollowed)
+{
+    KeepCurrentFolder keep;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    testsupport::DeepFolder deep(scratch.path(), std::string(200, 'N'), 25);
+    deep.file("File_19.TXT");
+    TFileList list(nullptr);
+    list.followFolder(deep.path());
+    EXPECT_EQ(list.Items(), Names{"File_19.TXT"});
+    deep.file("File_20.TXT");
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return list.Items() == Names{"File_19.TXT", "File_20.TXT"};
+        },
+        1000));
 }
 
 // The list holds nothing in its folder, so that the volume can go while it is shown.
-TEST(FileList, LeavesTheWorkingDirectoryAloneAndNamesAFolderWithLinksResolved)
+TEST(FileList, LeavesTheWorkingDirectoryAloneAndKeepsTheFolderAsTheTreeNamesIt)
 {
     KeepCurrentFolder keep;
-    Scratch scratch;
-    scratch.folder("Elsewhere");
-    scratch.folder("Docs");
-    scratch.file("Docs/letter.txt");
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    scratch.makeFolder("Elsewhere");
+    scratch.makeFolder("Docs");
+    scratch.makeFile("Docs/letter.txt");
     ASSERT_EQ(symlink("Docs", scratch.at("link to docs").c_str()), 0);
     ASSERT_EQ(chdir(scratch.at("Elsewhere").c_str()), 0);
 
     TFileList list(nullptr);
     EXPECT_EQ(list.folder(), scratch.at("Elsewhere"));
     list.followFolder(scratch.at("link to docs"));
-    EXPECT_EQ(list.folder(), scratch.at("Docs"));
+    EXPECT_EQ(list.folder(), scratch.at("link to docs"));
     EXPECT_EQ(list.Items(), Names{"letter.txt"});
     list.ReloadFiles();
     EXPECT_EQ(platform::currentFolder(), scratch.at("Elsewhere"));
@@ -138,13 +251,13 @@ TEST(FileList, LeavesTheWorkingDirectoryAloneAndNamesAFolderWithLinksResolved)
 TEST(FileList, ANameThatDoesNotDecodeIsListedByItsExactBytes)
 {
     KeepCurrentFolder keep;
-    Scratch scratch;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
     const std::string latin1 = "caf\xe9.txt"; // Latin-1, not UTF-8
     const std::string utf8 = "caf\xc3\xa9.txt";
-    scratch.file(latin1);
-    scratch.file(utf8);
+    scratch.makeFile(latin1);
+    scratch.makeFile(utf8);
     TFileList list(nullptr);
-    list.followFolder(scratch.root());
+    list.followFolder(scratch.path());
     ASSERT_EQ(list.Items().size(), 2u);
     EXPECT_NE(std::find(list.Items().begin(), list.Items().end(), latin1), list.Items().end());
     EXPECT_NE(std::find(list.Items().begin(), list.Items().end(), utf8), list.Items().end());
@@ -158,11 +271,11 @@ TEST(FileList, ANameThatDoesNotDecodeIsListedByItsExactBytes)
 TEST(FileList, FoldersWhoseNamesDifferOnlyInCaseAreTwoFolders)
 {
     KeepCurrentFolder keep;
-    Scratch scratch;
-    scratch.folder("Docs");
-    scratch.folder("docs");
-    scratch.file("Docs/upper.txt");
-    scratch.file("docs/lower.txt");
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    scratch.makeFolder("Docs");
+    scratch.makeFolder("docs");
+    scratch.makeFile("Docs/upper.txt");
+    scratch.makeFile("docs/lower.txt");
     TFileList list(nullptr);
     list.followFolder(scratch.at("Docs"));
     EXPECT_EQ(list.Items(), Names{"upper.txt"});
@@ -174,11 +287,11 @@ TEST(FileList, FoldersWhoseNamesDifferOnlyInCaseAreTwoFolders)
 TEST(FileList, RowsAreEighteenPixelsHighAndShowAnIcon)
 {
     KeepCurrentFolder keep;
-    Scratch scratch;
-    scratch.file("photo.png");
-    scratch.file("notes.txt");
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    scratch.makeFile("photo.png");
+    scratch.makeFile("notes.txt");
     TFileList list(nullptr);
-    list.followFolder(scratch.root());
+    list.followFolder(scratch.path());
     const QModelIndex first = list.model()->index(0, 0);
     EXPECT_EQ(list.sizeHintForRow(0), 18);
     EXPECT_FALSE(first.data(Qt::DecorationRole).value<QIcon>().isNull());

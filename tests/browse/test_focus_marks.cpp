@@ -1,6 +1,7 @@
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
-#include "tests/browse/Scratch.h"
+#include "tests/browse/KeepCurrentFolder.h"
+#include "tests/support/Folder.h"
 
 #include <QApplication>
 #include <QTest>
@@ -42,7 +43,7 @@ protected:
     }
 
     KeepCurrentFolder keep;
-    Scratch scratch;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
     QWidget window;
 };
 
@@ -50,7 +51,7 @@ protected:
 
 TEST_F(FocusMarks, AnEmptyFileListIsFramedInsideWhileItHasTheFocus)
 {
-    ASSERT_EQ(chdir(scratch.root().c_str()), 0);
+    ASSERT_EQ(chdir(scratch.path().c_str()), 0);
     TFileList* list = show(new TFileList(nullptr));
     ASSERT_EQ(list->model()->rowCount(), 0);
     const QRect inside = list->viewport()->geometry();
@@ -59,7 +60,7 @@ TEST_F(FocusMarks, AnEmptyFileListIsFramedInsideWhileItHasTheFocus)
 
 TEST_F(FocusMarks, TheTreeMarksTheSelectedFolderWhileItHasTheFocus)
 {
-    scratch.folder("Letters");
+    scratch.makeFolder("Letters");
     ASSERT_EQ(chdir(scratch.at("Letters").c_str()), 0);
     TDirectoryTree* tree = show(new TDirectoryTree(nullptr));
     const QModelIndexList selected = tree->selectionModel()->selectedIndexes();

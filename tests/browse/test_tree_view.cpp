@@ -1,6 +1,7 @@
 #include "browse/DirectoryTree.h"
 #include "browse/SidewaysScroll.h"
-#include "tests/browse/Scratch.h"
+#include "tests/browse/KeepCurrentFolder.h"
+#include "tests/support/Folder.h"
 
 #include <QHeaderView>
 #include <QScrollBar>
@@ -61,16 +62,16 @@ protected:
     }
 
     KeepCurrentFolder keep;
-    Scratch scratch;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
 };
 
 TEST_F(TreeView, IconsAreLookedUpOncePerKind)
 {
     for (const char* folder : {"One", "Two", "Three"})
-        scratch.folder(folder);
+        scratch.makeFolder(folder);
     TDirectoryTree tree(nullptr);
     tree.selectFolder(scratch.at("One"));
-    tree.expand(indexOf(tree, scratch.root()));
+    tree.expand(indexOf(tree, scratch.path()));
     const auto iconKey = [&](const char* name) {
         return indexOf(tree, scratch.at(name)).data(Qt::DecorationRole).value<QIcon>().cacheKey();
     };
@@ -85,9 +86,9 @@ TEST_F(TreeView, IconsAreLookedUpOncePerKind)
 TEST_F(TreeView, ExpandButtonsAreSettledOnDiskForTheRowsDrawnOnly)
 {
     for (int i = 0; i < 40; ++i)
-        scratch.folder("Folder " + std::to_string(10 + i));
-    scratch.folder("Folder 11/Inner");
-    scratch.folder("Folder 48/Inner");
+        scratch.makeFolder("Folder " + std::to_string(10 + i));
+    scratch.makeFolder("Folder 11/Inner");
+    scratch.makeFolder("Folder 48/Inner");
     TDirectoryTree tree(nullptr);
     tree.selectFolder(scratch.at("Folder 10"));
     show(tree);
@@ -109,15 +110,15 @@ TEST_F(TreeView, ExpandButtonsAreSettledOnDiskForTheRowsDrawnOnly)
 
 TEST_F(TreeView, TheSelectedRowShowsItsIconAndCaptionStartSixLevelsDown)
 {
-    scratch.folder("Level One");
+    scratch.makeFolder("Level One");
     std::string deep = "Level One";
     for (const char* level : {"Level Two", "Level Three", "Level Four", "Level Five"}) {
         deep += std::string("/") + level;
-        scratch.folder(deep);
+        scratch.makeFolder(deep);
     }
-    scratch.folder(deep + "/Sister Folder");
+    scratch.makeFolder(deep + "/Sister Folder");
     deep += "/Level Six";
-    scratch.folder(deep);
+    scratch.makeFolder(deep);
     ASSERT_EQ(chdir(scratch.at(deep).c_str()), 0);
     TDirectoryTree tree(nullptr);
     show(tree);
@@ -141,8 +142,8 @@ TEST_F(TreeView, TheColumnCoversTheWidestRowAlsoOutOfView)
 {
     const std::string longName(120, 'w');
     for (int i = 0; i < 40; ++i)
-        scratch.folder("Folder " + std::to_string(10 + i));
-    scratch.folder("Folder 49/" + longName);
+        scratch.makeFolder("Folder " + std::to_string(10 + i));
+    scratch.makeFolder("Folder 49/" + longName);
     TDirectoryTree tree(nullptr);
     tree.selectFolder(scratch.at("Folder 10"));
     tree.expand(indexOf(tree, scratch.at("Folder 49")));
@@ -163,7 +164,7 @@ TEST_F(TreeView, TheColumnCoversTheWidestRowAlsoOutOfView)
 TEST_F(TreeView, RowsComingAndGoingAboveTheViewLeaveTheRowsInViewInPlace)
 {
     for (int i = 0; i < 40; ++i)
-        scratch.folder("Folder " + std::to_string(10 + i));
+        scratch.makeFolder("Folder " + std::to_string(10 + i));
     TDirectoryTree tree(nullptr);
     tree.selectFolder(scratch.at("Folder 45"));
     show(tree);
@@ -177,7 +178,7 @@ TEST_F(TreeView, RowsComingAndGoingAboveTheViewLeaveTheRowsInViewInPlace)
         std::function<bool()> seen;
     };
     const Change changes[] = {
-        {"a folder created above", [&] { scratch.folder("Above"); },
+        {"a folder created above", [&] { scratch.makeFolder("Above"); },
          [&] { return indexOf(tree, scratch.at("Above")).isValid(); }},
         {"a folder removed above", [&] { ASSERT_EQ(rmdir(scratch.at("Folder 10").c_str()), 0); },
          [&] { return !indexOf(tree, scratch.at("Folder 10")).isValid(); }},

@@ -260,8 +260,8 @@ TEST(LEDLabel, ANewLitOrColourRedrawsOnlyTheLampCellAtOnceThenNotifies)
     label->setCaption("Always On Top");
     stage.showExposed();
     QApplication::processEvents();
-    PaintRecorder lampPaints(*label);
-    PaintRecorder stagePaints(stage);
+    testsupport::PaintRecorder lampPaints(*label);
+    testsupport::PaintRecorder stagePaints(stage);
     std::vector<std::size_t> paintsSeenByHandler;
     label->OnChangeState = [&](QObject* sender) {
         EXPECT_EQ(sender, label);

@@ -258,13 +258,18 @@ def popup_shown(known):
     return [int(w) for w in out.split() if int(w) not in known]
 
 
-def choose_only_menu_item(known, shot=None):
-    """Waits for the program's menu to open and clicks its one item."""
+# The pop-up menu's items, top to bottom.
+MENU_ITEMS = ("Undo Last Run", "Exit Module")
+
+
+def choose_menu_item(known, item, shot=None):
+    """Waits for the program's menu to open and clicks the item of that caption."""
     menu = wait_for(lambda: popup_shown(known), what="the menu")[0]
     x, y, w, h = stable(lambda: window_geometry(menu))
     if shot:
         screenshot(shot)
-    click_at(x + w // 2, y + h // 2)
+    row = MENU_ITEMS.index(item)
+    click_at(x + w // 2, y + h * (2 * row + 1) // (2 * len(MENU_ITEMS)))
 
 
 def hide_with_underscore(window):

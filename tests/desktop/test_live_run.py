@@ -193,7 +193,7 @@ class LiveRun(unittest.TestCase):
             except AssertionError:
                 if attempt:
                     raise
-        d.choose_only_menu_item(known, os.path.join(SHOTS, "live-run-tray-menu.png"))
+        d.choose_menu_item(known, "Exit Module", os.path.join(SHOTS, "live-run-tray-menu.png"))
         self.assert_stopped_mid_run_and_closed()
 
     def test_a_close_during_a_run_says_its_failed_save_once(self):

@@ -4,6 +4,7 @@ a session's end and Qt's own command-line options meet it, on a desktop with fra
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -182,10 +183,15 @@ class Placement(unittest.TestCase):
             errors.seek(0)
             self.assertIn("Unable to write to ", errors.read().decode())
 
-    def test_qt_options_on_the_command_line_change_nothing(self):
-        # Mirrored, the strip would be on the right and "X" elsewhere.
-        window = self.start(args=["-reverse"])
-        self.close_with_x(window)
+    def test_qt_options_on_the_command_line_are_refused_and_reach_no_window(self):
+        # Mirrored, the strip would be on the right and "X" elsewhere; Qt never sees the option.
+        for option in ("-reverse", "-style=windows", "--platform=offscreen"):
+            with self.subTest(option=option):
+                refused = subprocess.run([self.program.exe, option], capture_output=True,
+                                         text=True, timeout=10)
+                self.assertEqual(refused.returncode, 2)
+                self.assertIn("Usage: lettrix2000 [FOLDER]", refused.stderr)
+        self.assertEqual(d.find_windows("Lettrix! 2000 "), [])
 
 
 if __name__ == "__main__":

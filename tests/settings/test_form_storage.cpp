@@ -3,7 +3,7 @@
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
 #include "settings/Placement.h"
-#include "tests/settings/TempFolder.h"
+#include "tests/support/Folder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -141,10 +141,10 @@ protected:
         QApplication::processEvents();
     }
 
-    std::string fileText() const { return TempFolder::readFile(file); }
+    std::string fileText() const { return testsupport::readFile(file); }
 
-    TempFolder temp;
-    std::string file = temp.path("lettrix2000.dat");
+    testsupport::TemporaryFolder temp;
+    std::string file = temp.at("lettrix2000.dat");
     std::vector<std::string> errors;
 };
 
@@ -184,7 +184,7 @@ TEST_F(FormStorage, DestructionSavesOnlyWhenNothingWasSavedSinceTheLastRestore)
     EXPECT_NE(fileText().find("Visible=1\r\n"), std::string::npos);
 
     // Before the first restore a save leaves the file alone.
-    TempFolder::writeFile(file, exampleFile);
+    testsupport::writeFile(file, exampleFile);
     TestForm unread(file);
     EXPECT_FALSE(unread.options->RestoredOnce());
     unread.options->SaveSettings();
@@ -193,7 +193,7 @@ TEST_F(FormStorage, DestructionSavesOnlyWhenNothingWasSavedSinceTheLastRestore)
 
 TEST_F(FormStorage, AnotherScreenSizeUsesThePlainKeysAndAddsItsOwn)
 {
-    TempFolder::writeFile(file, exampleFile);
+    testsupport::writeFile(file, exampleFile);
     useScreen(1280, 1024, 96);
     auto form = start();
     show(*form);
@@ -238,8 +238,8 @@ class RestoredPlacement : public FormStorage,
 TEST_P(RestoredPlacement, TakesTheCornerOnlyAndKeepsTheWindowOnTheScreen)
 {
     useScreen(GetParam().screen.width(), GetParam().screen.height(), 96);
-    TempFolder::writeFile(file, "[MAIN]\r\n" + GetParam().keys + "lower_Checked=False\r\n" +
-                                    "upper_Checked=True\r\n");
+    testsupport::writeFile(file, "[MAIN]\r\n" + GetParam().keys + "lower_Checked=False\r\n" +
+                                     "upper_Checked=True\r\n");
     auto form = start();
     EXPECT_EQ(form->outer(), GetParam().outer);
     // The stored properties come back whatever happens to the placement.
@@ -301,7 +301,7 @@ class RestoredProperties : public FormStorage,
 
 TEST_P(RestoredProperties, AppliesFalseAndTrueInAnyCaseInEntryOrder)
 {
-    TempFolder::writeFile(file, GetParam().keys);
+    testsupport::writeFile(file, GetParam().keys);
     auto form = start();
     EXPECT_EQ(form->lower->isChecked(), GetParam().lower);
     EXPECT_EQ(form->upper->isChecked(), GetParam().upper);
@@ -331,7 +331,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(FormStorage, SavingKeepsTheFilesOwnSpellingOfNamesAndAddsNoSecondKey)
 {
-    TempFolder::writeFile(file, "[main]\r\nNORMPOS=120,90,459,350\r\n");
+    testsupport::writeFile(file, "[main]\r\nNORMPOS=120,90,459,350\r\n");
     auto form = start();
     form->options->SaveSettings();
     const std::string text = fileText();
@@ -358,7 +358,7 @@ TEST_F(FormStorage, EntriesResolveByNameWithoutRegardToCaseAndKeysUseTheDeclared
 
 TEST_F(FormStorage, RestoresBeforeTheShowHandlerAndSavesAroundTheCloseAndDestroyHandlers)
 {
-    TempFolder::writeFile(file, exampleFile);
+    testsupport::writeFile(file, exampleFile);
     std::vector<std::string> trace;
     const QString path = QString::fromStdString(file);
     auto saved = [&] { return QFile::exists(path) ? " after save" : " before save"; };
@@ -403,7 +403,7 @@ TEST_F(FormStorage, ResizeLockHoldsAVisibleWindowOnlyAndAllowsNoMaximise)
 
     // Hidden, the window takes the stored corner at the next show, at its own size, and is
     // held at that size.
-    TempFolder::writeFile(file, "[MAIN]\r\nNormPos=10,10,410,310\r\n");
+    testsupport::writeFile(file, "[MAIN]\r\nNormPos=10,10,410,310\r\n");
     show(*form);
     EXPECT_EQ(form->outer(), QRect(10, 10, 339, 260));
     EXPECT_EQ(form->minimumSize(), form->size());
@@ -417,7 +417,7 @@ TEST_F(FormStorage, DamagedAndBinaryFilesAreReadWithoutHarmAndKeptWhenSaving)
         junk += static_cast<char>((i * 7919) % 256);
     junk += "\r\n[MAIN]\r\nNormPos=\0\0\0,20\r\nupper_Checked=True\0\r\nlower_Checked="s +
             std::string(100000, 'x') + "\r\natop_Lit=True"s; // no final line end
-    TempFolder::writeFile(file, junk);
+    testsupport::writeFile(file, junk);
     auto form = start();
     // "\0\0\0" is no number: left keeps its current value, top becomes 20.
     EXPECT_EQ(form->outer(), QRect(0, 20, 339, 260));
@@ -483,7 +483,7 @@ protected:
         if (!mount->mounted())
             GTEST_SKIP() << mount->reason();
         file = folder + "/lettrix2000.dat";
-        TempFolder::writeFile(file, exampleFile);
+        testsupport::writeFile(file, exampleFile);
     }
     void TearDown() override
     {
@@ -491,7 +491,7 @@ protected:
         FormStorage::TearDown();
     }
 
-    const std::string folder = temp.path("tmpfs");
+    const std::string folder = temp.at("tmpfs");
     std::unique_ptr<MountedFolder> mount;
 };
 
@@ -512,8 +512,8 @@ TEST_F(FormStorageOnTmpfs, ReadOnlyFolderReportsTheErrorWritesNothingAndStillClo
 
 TEST_F(FormStorage, EveryCloseReportsItsFailedSaveOnceAndASaveOutsideACloseThrows)
 {
-    TempFolder::writeFile(temp.path("plain"), "not a folder");
-    file = temp.path("plain/lettrix2000.dat");
+    testsupport::writeFile(temp.at("plain"), "not a folder");
+    file = temp.at("plain/lettrix2000.dat");
     const std::string error = "Unable to write to " + file + ".";
     auto form = start();
     for (const std::size_t closes : {1u, 2u}) {

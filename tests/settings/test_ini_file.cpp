@@ -1,6 +1,6 @@
 #include "platform/system/Exception.h"
 #include "settings/IniFile.h"
-#include "tests/settings/TempFolder.h"
+#include "tests/support/Folder.h"
 
 #include <array>
 #include <gtest/gtest.h>
@@ -24,9 +24,9 @@ class IniRead : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(IniRead, FindsTheValueOrGivesTheDefault)
 {
-    TempFolder temp;
-    const std::string file = temp.path("a.dat");
-    TempFolder::writeFile(file, GetParam().content);
+    testsupport::TemporaryFolder temp;
+    const std::string file = temp.at("a.dat");
+    testsupport::writeFile(file, GetParam().content);
     EXPECT_EQ(readProfileString(file, GetParam().section, GetParam().key, "dflt"),
               GetParam().expected);
 }
@@ -56,10 +56,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniRead, MissingFileOrFolderGivesTheDefault)
 {
-    TempFolder temp;
-    EXPECT_EQ(readProfileString(temp.path("none.dat"), "MAIN", "A", "d"), "d");
-    EXPECT_EQ(readProfileString(temp.folder(), "MAIN", "A", "d"), "d");
-    EXPECT_EQ(readProfileInt(temp.path("none.dat"), "MAIN", "A", 7), 7);
+    testsupport::TemporaryFolder temp;
+    EXPECT_EQ(readProfileString(temp.at("none.dat"), "MAIN", "A", "d"), "d");
+    EXPECT_EQ(readProfileString(temp.path(), "MAIN", "A", "d"), "d");
+    EXPECT_EQ(readProfileInt(temp.at("none.dat"), "MAIN", "A", 7), 7);
 }
 
 TEST(IniRead, IntegersInDecimalOrHexWithTheDefaultForTheRest)
@@ -92,9 +92,9 @@ TEST(IniRead, IntegersInDecimalOrHexWithTheDefaultForTheRest)
     EXPECT_EQ(parseDecimal("0x10"), std::nullopt);
     EXPECT_EQ(parseDecimal("-12"), -12);
 
-    TempFolder temp;
-    const std::string file = temp.path("a.dat");
-    TempFolder::writeFile(file, "[MAIN]\r\nPixelsPerInch= 0x78 \r\nFlags=junk\r\n");
+    testsupport::TemporaryFolder temp;
+    const std::string file = temp.at("a.dat");
+    testsupport::writeFile(file, "[MAIN]\r\nPixelsPerInch= 0x78 \r\nFlags=junk\r\n");
     EXPECT_EQ(readProfileInt(file, "main", "pixelsperinch", 96), 120);
     EXPECT_EQ(readProfileInt(file, "MAIN", "Flags", 3), 3);
 }
@@ -111,11 +111,11 @@ class IniWrite : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(IniWrite, ChangesOnlyWhatItMust)
 {
-    TempFolder temp;
-    const std::string file = temp.path("a.dat");
-    TempFolder::writeFile(file, GetParam().before);
+    testsupport::TemporaryFolder temp;
+    const std::string file = temp.at("a.dat");
+    testsupport::writeFile(file, GetParam().before);
     writeProfileString(file, "MAIN", GetParam().key, GetParam().value);
-    EXPECT_EQ(TempFolder::readFile(file), GetParam().after);
+    EXPECT_EQ(testsupport::readFile(file), GetParam().after);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -139,10 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(IniWrite, FailsWithTheFileNameAndChangesNothing)
 {
-    TempFolder temp;
-    const std::string file = temp.path("a.dat");
-    TempFolder::writeFile(file, "[MAIN]\r\nA=1\r\n");
-    const std::string missingFolder = temp.path("none/a.dat");
+    testsupport::TemporaryFolder temp;
+    const std::string file = temp.at("a.dat");
+    testsupport::writeFile(file, "[MAIN]\r\nA=1\r\n");
+    const std::string missingFolder = temp.at("none/a.dat");
     auto message = [](const std::function<void()>& write) {
         try {
             write();
@@ -162,17 +162,17 @@ TEST(IniWrite, FailsWithTheFileNameAndChangesNothing)
               "Unable to write to " + file);
     EXPECT_EQ(message([&] { writeProfileString(file, "MAIN", "[A", "1"); }),
               "Unable to write to " + file);
-    EXPECT_EQ(TempFolder::readFile(file), "[MAIN]\r\nA=1\r\n");
+    EXPECT_EQ(testsupport::readFile(file), "[MAIN]\r\nA=1\r\n");
 }
 
 TEST(ProfileFile, ChangesStayInMemoryUntilOneCommitWritesThemAll)
 {
-    TempFolder temp;
-    const std::string file = temp.path("a.dat");
-    const std::string perKey = temp.path("b.dat");
+    testsupport::TemporaryFolder temp;
+    const std::string file = temp.at("a.dat");
+    const std::string perKey = temp.at("b.dat");
     const std::string before = "; kept\r\n[main]\r\nA=1\r\n[X]\nB=2";
-    TempFolder::writeFile(file, before);
-    TempFolder::writeFile(perKey, before);
+    testsupport::writeFile(file, before);
+    testsupport::writeFile(perKey, before);
     const std::vector<std::array<const char*, 3>> writes = {{"MAIN", "A", "3"},
                                                             {"MAIN", "C", "4"},
                                                             {"X", "B", ""},
@@ -184,11 +184,11 @@ TEST(ProfileFile, ChangesStayInMemoryUntilOneCommitWritesThemAll)
         profile.writeString(section, key, value);
         writeProfileString(perKey, section, key, value);
     }
-    EXPECT_EQ(TempFolder::readFile(file), before);
+    EXPECT_EQ(testsupport::readFile(file), before);
     EXPECT_EQ(profile.readString("MAIN", "A", "d"), "6");
     EXPECT_EQ(profile.readInt("new", "d", 0), 5);
     profile.commit();
-    EXPECT_EQ(TempFolder::readFile(file), TempFolder::readFile(perKey));
+    EXPECT_EQ(testsupport::readFile(file), testsupport::readFile(perKey));
 
     // With nothing written since, or only what the file already holds, a commit leaves the
     // file as it is: the same file, not a copy.
@@ -209,8 +209,8 @@ TEST(ProfileFile, ChangesStayInMemoryUntilOneCommitWritesThemAll)
 
 TEST(ProfileFile, AFileThatCannotBeLoadedIsNeverReplaced)
 {
-    TempFolder temp;
-    const std::string fifo = temp.path("a.dat");
+    testsupport::TemporaryFolder temp;
+    const std::string fifo = temp.at("a.dat");
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     ProfileFile profile(fifo);
     EXPECT_EQ(profile.readString("MAIN", "A", "d"), "d");

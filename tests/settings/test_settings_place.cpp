@@ -1,4 +1,5 @@
 #include "settings/SettingsFileName.h"
+#include "settings/UndoJournalName.h"
 #include "tests/support/Environment.h"
 #include "tests/support/Folder.h"
 
@@ -17,7 +18,7 @@ protected:
     std::string configFolder() const { return root_ + "/home/.config/lettrix2000/"; }
     testsupport::TemporaryFolder folder_;
     const std::string root_ = folder_.path();
-    Environment env_;
+    testsupport::Environment env_;
 };
 
 TEST_F(SettingsPlaceTest, ACopyInAFolderOfTheUsersOwnKeepsItsFileBesideIt)
@@ -47,6 +48,20 @@ TEST_F(SettingsPlaceTest, InstalledAndUnwritableCopiesKeepItInTheUsersPrivateSet
             EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
         }
     }
+}
+
+TEST(UndoJournalPlace, BesideTheSettingsFileOrInTheStateFolderWhereTheyAreInTheConfigFolder)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"/home/ana/stick/lettrix2000.dat", "/home/ana/stick/lettrix2000.undo"},
+        {"/home/ana/.config/lettrix2000/lettrix2000.dat",
+         "/home/ana/.local/state/lettrix2000/lettrix2000.undo"},
+        {"/home/ana/.config/other/lettrix2000.dat", "/home/ana/.config/other/lettrix2000.undo"},
+    };
+    for (const auto& [settingsFile, journal] : cases)
+        EXPECT_EQ(
+            settings::undoJournalPath(settingsFile, "/home/ana/.config", "/home/ana/.local/state"),
+            journal);
 }
 
 } // namespace

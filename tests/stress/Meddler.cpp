@@ -1,6 +1,6 @@
 #include "tests/stress/Meddler.h"
 
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
 #include "tests/stress/StressFiles.h"
 
 #include <cerrno>
@@ -100,9 +100,9 @@ private:
     {
         switch (pick(3)) {
         case 0:
-            return lowerCaseName(name);
+            return conversion::lowerCaseName(name);
         case 1:
-            return upperCaseName(name);
+            return conversion::upperCaseName(name);
         default: {
             std::string flipped = name;
             for (char& c : flipped) {

@@ -4,6 +4,7 @@
 #include "browse/FileSys.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/RadioButton.h"
+#include "settings/Placement.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +22,13 @@ void isolateFromDesktop(const std::string& scratchFolder)
     ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     ::setenv("TRACE_VIEWER_SYSTEM_CONFIG", (scratchFolder + "/no-viewer.ini").c_str(), 1);
     ::setenv("TRACE_VIEWER_USER_CONFIG", (scratchFolder + "/no-client.ini").c_str(), 1);
+    // The window's settings, and the run's journal beside them, of this test alone; helpers
+    // that run as another user write there too.
+    const std::string settings = scratchFolder + "/settings";
+    if (::mkdir(settings.c_str(), 0700) != 0 || ::chmod(settings.c_str(), 01777) != 0 ||
+        ::chmod(scratchFolder.c_str(), 0711) != 0)
+        throw std::runtime_error("cannot create " + settings);
+    ::setenv("STRESS_SETTINGS_FILE", (settings + "/stress_helper.dat").c_str(), 1);
 }
 
 void printErrorBoxes()
@@ -35,6 +43,8 @@ void printErrorBoxes()
 
 OffscreenWindow::OffscreenWindow(const std::string& folder) : window_(new TForm1)
 {
+    if (const char* settings = std::getenv("STRESS_SETTINGS_FILE"))
+        window_->options->IniFileName = settings;
     window_->dlx->selectFolder(folder);
     if (window_->dlx->FolderPath() != folder) {
         delete window_;

@@ -1,7 +1,7 @@
 #include "tests/stress/RoundCheck.h"
 
-#include "app/CaseMapping.h"
-#include "app/RunName.h"
+#include "conversion/CaseMapping.h"
+#include "conversion/RunName.h"
 #include "tests/support/Folder.h"
 
 #include <climits>
@@ -100,13 +100,13 @@ private:
 
     std::string newName(const std::string& name) const
     {
-        return nameAfterRun(name, round_.lowerCase);
+        return conversion::nameAfterRun(name, round_.lowerCase);
     }
 
     // The names that can stand for one another: equal where the volume ignores case.
     std::string sameNameKey(const std::string& name) const
     {
-        return round_.ignoresCase ? lowerCaseName(name) : name;
+        return round_.ignoresCase ? conversion::lowerCaseName(name) : name;
     }
 
     bool carries(const std::string& temporaryName, const std::string& name) const

@@ -1,6 +1,6 @@
 #include "tests/stress/StressFiles.h"
 
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
 #include "platform/system/Rename.h"
 #include "tests/support/Folder.h"
 
@@ -128,8 +128,8 @@ std::string withoutTemporaryPrefixes(std::string name)
     // By its form alone: a cut name has no check value that fits, a look-alike is unwrapped too.
     const auto prefixed = [](std::string_view n) {
         const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); };
-        return n.size() > 17 && lowerCaseName(n.substr(0, 8)) == "lettrix-" && n[16] == '-' &&
-               std::all_of(n.begin() + 8, n.begin() + 16, isHex);
+        return n.size() > 17 && conversion::lowerCaseName(n.substr(0, 8)) == "lettrix-" &&
+               n[16] == '-' && std::all_of(n.begin() + 8, n.begin() + 16, isHex);
     };
     while (prefixed(name))
         name.erase(0, 17);

@@ -1,5 +1,5 @@
-#include "app/CaseMapping.h"
-#include "app/RunName.h"
+#include "conversion/CaseMapping.h"
+#include "conversion/RunName.h"
 #include "tests/stress/HelperProcess.h"
 #include "tests/stress/StressFiles.h"
 #include "tests/stress/StressProgram.h"
@@ -83,11 +83,14 @@ protected:
             const std::string original = withoutTemporaryPrefixes(names_.at(*id));
             // Some names look like temporary names from the start; too long a name stays under
             // its temporary name once it has one.
-            temporary += carried != name && lowerCaseName(name) != lowerCaseName(names_.at(*id)) &&
-                         names_.at(*id).size() <= NAME_MAX - 17;
+            temporary +=
+                carried != name &&
+                conversion::lowerCaseName(name) != conversion::lowerCaseName(names_.at(*id)) &&
+                names_.at(*id).size() <= NAME_MAX - 17;
             const bool cut = name.size() > NAME_MAX - 4 && carried != name;
-            EXPECT_TRUE(lowerCaseName(carried) == lowerCaseName(original) ||
-                        (cut && lowerCaseName(original).starts_with(lowerCaseName(carried))))
+            EXPECT_TRUE(conversion::lowerCaseName(carried) == conversion::lowerCaseName(original) ||
+                        (cut && conversion::lowerCaseName(original).starts_with(
+                                    conversion::lowerCaseName(carried))))
                 << "file " << *id << " at " << hexName(name) << ", was " << hexName(names_.at(*id));
         }
         EXPECT_EQ(seen.size(), names_.size()) << "files lost";
@@ -108,28 +111,17 @@ protected:
     }
 
     // After a whole run, every file bears exactly the name the run gives its original name,
-    // but for a name too long to be carried whole by a temporary name: that stays visible
-    // under its temporary name. The number of those.
-    std::size_t expectAllRenamed(bool lowerCase)
+    // also one too long to be carried whole by a temporary name: the last run's journal holds it.
+    void expectAllRenamed(bool lowerCase)
     {
-        std::size_t cut = 0;
         for (const std::string& name : fileNamesIn(folder_)) {
             const auto id = idOfFile(folder_ + "/" + name);
             if (!id || !names_.count(*id)) {
                 ADD_FAILURE() << "unknown content at " << hexName(name);
                 continue;
             }
-            const std::string& original = names_.at(*id);
-            const std::string carried = withoutTemporaryPrefixes(name);
-            if (original.size() > NAME_MAX - 17 && name.size() > NAME_MAX - 4 &&
-                lowerCaseName(original).starts_with(lowerCaseName(carried))) {
-                EXPECT_EQ(name, nameAfterRun(name, lowerCase));
-                ++cut;
-                continue;
-            }
-            EXPECT_EQ(hexName(name), hexName(nameAfterRun(original, lowerCase)));
+            EXPECT_EQ(hexName(name), hexName(conversion::nameAfterRun(names_.at(*id), lowerCase)));
         }
-        return cut;
     }
 
     std::unique_ptr<ExfatVolume> volume_;
@@ -142,7 +134,8 @@ TEST_F(KilledRun, LeavesEveryFileAndTheNextRunFinishesTheJob)
     std::mt19937 random(stressSeed(20240650u));
     Clock::duration wholeRun{};
     ASSERT_FALSE(run(true, std::nullopt, &wholeRun));
-    ASSERT_EQ(expectAllRenamed(true), 0u);
+    expectAllRenamed(true);
+    ASSERT_FALSE(HasFailure());
     const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(wholeRun) * 6 / 5;
 
     int kills = 0, completed = 0, leftTemporary = 0;
@@ -172,8 +165,7 @@ TEST_F(KilledRun, LeavesEveryFileAndTheNextRunFinishesTheJob)
     EXPECT_GE(kills, 50);
     for (const bool lowerCase : {true, false}) {
         ASSERT_FALSE(run(lowerCase, std::nullopt));
-        std::printf("after a whole run: %zu long names left under a temporary name\n",
-                    expectAllRenamed(lowerCase));
+        expectAllRenamed(lowerCase);
     }
 }
 

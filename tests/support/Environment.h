@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace testsupport {
+
 // Sets or clears environment variables for one test and puts them back afterwards.
 class Environment {
 public:
@@ -30,3 +32,5 @@ public:
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
+
+} // namespace testsupport

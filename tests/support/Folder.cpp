@@ -21,12 +21,29 @@ namespace {
     throw std::runtime_error(what + " " + path + ": " + std::strerror(errno));
 }
 
+// Opens every folder below path to its owner, so that removing them all can go through.
+void openToOwner(const std::string& path)
+{
+    struct stat status;
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return;
+    ::chmod(path.c_str(), 0700);
+    std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(path.c_str()), ::closedir);
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..")
+            openToOwner(path + "/" + name);
+    }
+}
+
 } // namespace
 
-TemporaryFolder::TemporaryFolder()
+TemporaryFolder::TemporaryFolder(const std::string& name)
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/lettrix-test-XXXXXX";
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/" + name + "-XXXXXX";
     if (!::mkdtemp(pattern.data()))
         fail("cannot create", pattern);
     path_ = pattern;
@@ -34,8 +51,26 @@ TemporaryFolder::TemporaryFolder()
 
 TemporaryFolder::~TemporaryFolder()
 {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    std::error_code failed;
+    std::filesystem::remove_all(path_, failed);
+    if (failed) {
+        openToOwner(path_);
+        std::filesystem::remove_all(path_, failed);
+    }
+}
+
+void TemporaryFolder::makeFile(const std::string& relative, mode_t mode) const
+{
+    const int fd = ::open(at(relative).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, mode);
+    if (fd < 0)
+        fail("cannot create", at(relative));
+    ::close(fd);
+}
+
+void TemporaryFolder::makeFolder(const std::string& relative) const
+{
+    if (::mkdir(at(relative).c_str(), 0755) != 0)
+        fail("cannot create folder", at(relative));
 }
 
 std::vector<std::string> namesIn(const std::string& folder)
@@ -74,7 +109,7 @@ std::multiset<std::string> contentsBelow(const std::string& folder)
 
 void writeFile(const std::string& path, const std::string& content)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
         fail("cannot create", path);
     const bool written =

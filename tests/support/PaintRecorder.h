@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace testsupport {
+
 // Records every paint that reaches a widget from now on: its region, and whatever `onPaint`
 // notes of the widget just before it paints.
 class PaintRecorder : public QObject {
@@ -36,3 +38,5 @@ protected:
 private:
     std::function<void()> onPaint_;
 };
+
+} // namespace testsupport

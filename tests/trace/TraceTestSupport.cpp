@@ -1,13 +1,10 @@
 #include "tests/trace/TraceTestSupport.h"
 
-#include "trace/ViewerLink.h"
-
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/fsuid.h>
@@ -21,11 +18,6 @@
 extern char** environ;
 
 namespace {
-
-void writeFile(const std::string& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // Appends what can be read now; false once the pipe has ended.
 bool drain(int fd, std::string& buffer)
@@ -44,29 +36,20 @@ bool drain(int fd, std::string& buffer)
 
 void TraceEnvironment::SetUp()
 {
-    char pattern[] = "/tmp/trace-test-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    root_ = pattern;
-    ASSERT_EQ(mkdir((root_ + "/run").c_str(), 0700), 0);
-    setenv("XDG_RUNTIME_DIR", (root_ + "/run").c_str(), 1);
-    setenv("TRACE_VIEWER_USER_CONFIG", (root_ + "/client.ini").c_str(), 1);
-    setenv("TRACE_VIEWER_SYSTEM_CONFIG", (root_ + "/viewer.ini").c_str(), 1);
-}
-
-void TraceEnvironment::TearDown()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(root_, ignored);
+    ASSERT_EQ(mkdir(root_.at("run").c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", root_.at("run").c_str(), 1);
+    setenv("TRACE_VIEWER_USER_CONFIG", root_.at("client.ini").c_str(), 1);
+    setenv("TRACE_VIEWER_SYSTEM_CONFIG", root_.at("viewer.ini").c_str(), 1);
 }
 
 void TraceEnvironment::writeUserConfig(const std::string& text) const
 {
-    writeFile(root_ + "/client.ini", text);
+    testsupport::writeFile(root_.at("client.ini"), text);
 }
 
 void TraceEnvironment::writeSystemConfig(const std::string& text) const
 {
-    writeFile(root_ + "/viewer.ini", text);
+    testsupport::writeFile(root_.at("viewer.ini"), text);
 }
 
 void TraceEnvironment::setExePath(const std::string& commandLine) const
@@ -316,16 +299,6 @@ int runAsOtherUser(const std::function<int()>& body)
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
-
-ShortViewerTimeout::ShortViewerTimeout(std::chrono::milliseconds limit)
-{
-    trace::setViewerTimeoutForTests(limit);
-}
-
-ShortViewerTimeout::~ShortViewerTimeout()
-{
-    trace::setViewerTimeoutForTests(trace::kViewerTimeout);
 }
 
 bool sigpipeEndsTheProcess()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/UnixSocket.h"
+#include "tests/support/Folder.h"
 
 #include <atomic>
 #include <chrono>
@@ -16,18 +17,17 @@
 class TraceEnvironment : public testing::Test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
-    std::string socketFolder() const { return root_ + "/run/trace-viewer"; }
+    std::string socketFolder() const { return root_.at("run/trace-viewer"); }
     std::string mainSocket() const { return socketFolder() + "/main.sock"; }
     std::string satelliteSocket() const { return socketFolder() + "/satellite.sock"; }
-    std::string path(const std::string& name) const { return root_ + "/" + name; }
+    std::string path(const std::string& name) const { return root_.at(name); }
     void writeUserConfig(const std::string& text) const;
     void writeSystemConfig(const std::string& text) const;
     void setExePath(const std::string& commandLine) const;
 
 private:
-    std::string root_;
+    const testsupport::TemporaryFolder root_{"trace-test"};
 };
 
 // A trace-viewer process whose standard output and error the test reads.
@@ -89,16 +89,6 @@ private:
     std::atomic<int> recordsRead_{0};
     std::atomic<int> connectionsAccepted_{0};
     std::thread thread_;
-};
-
-// The client's limit per line, shortened while this lives so that a hung viewer costs a test a
-// moment only; the full limit comes back at its end.
-class ShortViewerTimeout {
-public:
-    explicit ShortViewerTimeout(std::chrono::milliseconds limit);
-    ShortViewerTimeout(const ShortViewerTimeout&) = delete;
-    ShortViewerTimeout& operator=(const ShortViewerTimeout&) = delete;
-    ~ShortViewerTimeout();
 };
 
 // True while SIGPIPE has its default action, which would end the process at a send to a viewer

@@ -6,12 +6,14 @@
 #include <csignal>
 #include <fcntl.h>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -219,7 +221,6 @@ protected:
         TraceClientTest::SetUp();
         ASSERT_TRUE(sigpipeEndsTheProcess());
     }
-    const ShortViewerTimeout shortLimit{kLimit};
     template <typename Action> static std::chrono::milliseconds timed(Action action)
     {
         const auto start = std::chrono::steady_clock::now();
@@ -242,7 +243,7 @@ TEST_P(HungViewerTest, EachLineCostsAtMostTheLimitAndTheClientGoesOn)
 {
     FakeViewer fake(mainSocket(), GetParam().behaviour);
     ASSERT_TRUE(fake.listening());
-    TTraceViewerClient client;
+    TTraceViewerClient client(kLimit);
     for (int line = 0; line < 2; ++line) {
         const auto took = timed([&] { EXPECT_NO_THROW(client.SendTraceMessage("/tmp/A.TXT")); });
         if (GetParam().waitsTheLimit) {
@@ -266,7 +267,7 @@ TEST_F(ShortLimitTest, ViewerThatNeverComesUpCostsTheLineAfterTheLimit)
 {
     const std::string pidFile = path("viewer.pid");
     setExePath("/bin/sh -c 'echo $$ >\"$0\"; exec sleep 30' \"" + pidFile + "\"");
-    TTraceViewerClient client;
+    TTraceViewerClient client(kLimit);
     const auto took = timed([&] { EXPECT_NO_THROW(client.SendTraceMessage("dropped")); });
     EXPECT_GE(took, kLimit);
     EXPECT_LT(took, kLimit + std::chrono::seconds(2));
@@ -277,6 +278,175 @@ TEST_F(ShortLimitTest, ViewerThatNeverComesUpCostsTheLineAfterTheLimit)
     kill(started, SIGKILL);
     waitpid(started, nullptr, 0);
 }
+
+// The state letter of a process in /proc (R, S, T, Z, ...), or 0 where there is none.
+char processState(pid_t pid)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto end = stat.rfind(')');
+    return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
+}
+
+template <typename Condition> bool waitFor(Condition condition, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+std::vector<pid_t> pidsIn(const std::string& file)
+{
+    std::vector<pid_t> pids;
+    std::ifstream in(file);
+    for (pid_t pid = 0; in >> pid;)
+        pids.push_back(pid);
+    return pids;
+}
+
+TEST_F(ShortLimitTest, AStartedViewerIsStartedOnceReapedWhenItEndsAndLeftRunningAtTheEnd)
+{
+    // A program that never opens the socket, as a wrong ExePath would name.
+    const std::string pidFile = path("viewer.pids");
+    setExePath("/bin/sh -c 'echo $$ >>\"$0\"; exec sleep 600' \"" + pidFile + "\"");
+    std::vector<pid_t> started;
+    {
+        TTraceViewerClient client(kLimit);
+        // The first line waits for it to come up; the rest are dropped while it runs.
+        const auto took = timed([&] {
+            for (int line = 0; line < 5; ++line)
+                client.SendTraceMessage("dropped");
+        });
+        EXPECT_LT(took, 2 * kLimit);
+        started = pidsIn(pidFile);
+        ASSERT_EQ(started.size(), 1u);
+        kill(started[0], SIGKILL);
+        EXPECT_TRUE(waitFor([&] { return processState(started[0]) == 0; }, std::chrono::seconds(2)))
+            << "left as a zombie: " << processState(started[0]);
+        client.SendTraceMessage("starts another");
+        started = pidsIn(pidFile);
+        ASSERT_EQ(started.size(), 2u);
+    }
+    const char state = processState(started[1]);
+    EXPECT_TRUE(state != 0 && state != 'Z') << state;
+    kill(started[1], SIGKILL);
+}
+
+// A run's lines: the time they took, and the client left for the next run.
+class HungInARunTest : public ShortLimitTest {
+protected:
+    std::chrono::milliseconds run(TTraceViewerClient& client, int lines,
+                                  std::function<bool()> shouldStop = {})
+    {
+        client.beginRun(std::move(shouldStop));
+        const auto took = timed([&] {
+            for (int line = 0; line < lines; ++line)
+                client.SendTraceMessage("line " + std::to_string(line));
+        });
+        client.endRun();
+        return took;
+    }
+};
+
+struct HungInARunCase {
+    const char* name;
+    FakeViewer::Behaviour behaviour;
+    int recordsReadPerRun;
+};
+
+class HungListenerInARunTest : public HungInARunTest,
+                               public testing::WithParamInterface<HungInARunCase> {};
+
+TEST_P(HungListenerInARunTest, CostsTheRunOneLimitAndTheNextRunTriesItAfresh)
+{
+    FakeViewer fake(mainSocket(), GetParam().behaviour);
+    ASSERT_TRUE(fake.listening());
+    TTraceViewerClient client(kLimit);
+    for (int round = 1; round <= 2; ++round) {
+        const auto took = run(client, 20);
+        EXPECT_GE(took, kLimit - std::chrono::milliseconds(20));
+        EXPECT_LT(took, 2 * kLimit);
+        EXPECT_EQ(fake.recordsRead(), round * GetParam().recordsReadPerRun);
+    }
+    EXPECT_TRUE(client.sendEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Listeners, HungListenerInARunTest,
+    testing::Values(HungInARunCase{"NeverAccepts", FakeViewer::Behaviour::NeverAccepts, 0},
+                    HungInARunCase{"ReadsNeverAnswers", FakeViewer::Behaviour::ReadsNeverAnswers,
+                                   1}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(HungInARunTest, AStoppedViewerCostsTheRunOneLimitAndHasTheNextRunsLinesOnceItGoesOn)
+{
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started());
+    TTraceViewerClient client(kLimit);
+    viewer.signal(SIGSTOP);
+    EXPECT_LT(run(client, 200), 2 * kLimit);
+    viewer.signal(SIGCONT);
+    // The line it was waited for reaches it late; the others were dropped.
+    EXPECT_EQ(received(viewer), "line 0");
+    run(client, 1);
+    EXPECT_EQ(received(viewer), "line 0");
+    EXPECT_FALSE(received(viewer, std::chrono::milliseconds(100)));
+}
+
+TEST_F(HungInARunTest, AViewerInTheHungOnesPlaceHasTheRestOfTheRun)
+{
+    TTraceViewerClient client(kLimit);
+    client.beginRun({});
+    {
+        ViewerProcess hung({"--print"}, mainSocket());
+        ASSERT_TRUE(hung.started());
+        hung.signal(SIGSTOP);
+        client.SendTraceMessage("waited for");
+        EXPECT_LT(timed([&] { client.SendTraceMessage("dropped"); }), kLimit / 2);
+        // Gone without removing its socket, which the next viewer replaces.
+        hung.signal(SIGKILL);
+        EXPECT_NE(hung.waitForExit(std::chrono::seconds(5)), -1);
+    }
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started());
+    client.SendTraceMessage("to the new viewer");
+    EXPECT_EQ(received(viewer, std::chrono::milliseconds(0)), "to the new viewer");
+    client.endRun();
+}
+
+// With the full limit: the run's stop check ends the wait instead, for an answer or for a
+// started viewer to come up.
+class StoppedWaitTest : public HungInARunTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(StoppedWaitTest, ARunThatStopsEndsTheWaitWithinASecond)
+{
+    const bool forAStart = GetParam();
+    const std::string pidFile = path("viewer.pids");
+    std::optional<FakeViewer> hung;
+    if (forAStart)
+        setExePath("/bin/sh -c 'echo $$ >>\"$0\"; exec sleep 600' \"" + pidFile + "\"");
+    else
+        hung.emplace(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    TTraceViewerClient client;
+    const auto start = std::chrono::steady_clock::now();
+    int asked = 0;
+    const auto took = run(client, 3, [&] {
+        ++asked;
+        return std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300);
+    });
+    EXPECT_LT(took, std::chrono::milliseconds(1300));
+    EXPECT_GE(asked, 3) << "asked too seldom to end a wait within a second";
+    for (const pid_t started : pidsIn(pidFile))
+        kill(started, SIGKILL);
+}
+
+INSTANTIATE_TEST_SUITE_P(Waits, StoppedWaitTest, testing::Bool(), [](const auto& row) {
+    return row.param ? "ForAStartedViewer" : "ForAnAnswer";
+});
 
 // A listener of user nobody, socket file and all, in a child process that has become that user.
 class OtherUsersListener {

@@ -278,16 +278,17 @@ TEST_F(TraceViewerTest, TakesRecordsUpToTheLimitAndDropsLargerOnesUnread)
     const auto recordOf = [](std::size_t size) {
         return trace::encodeTraceLine(1, "app", std::string(size - trace::kRecordOverhead, 'x'));
     };
-    EXPECT_EQ(sendRaw(mainSocket(), recordOf(TraceServer::kMaxRecordSize)), 0);
+    EXPECT_EQ(sendRaw(mainSocket(), recordOf(trace::TraceServer::kMaxRecordSize)), 0);
     const auto line = viewer.nextLine();
     ASSERT_TRUE(line);
     EXPECT_EQ(parsePrinted(*line)->text.size(),
-              TraceServer::kMaxRecordSize - trace::kRecordOverhead);
+              trace::TraceServer::kMaxRecordSize - trace::kRecordOverhead);
     // Read whole into a buffer of the limit it would be cut without a sign; its size is
     // looked at first.
-    EXPECT_EQ(sendRaw(mainSocket(), recordOf(TraceServer::kMaxRecordSize + 1)), 1);
+    EXPECT_EQ(sendRaw(mainSocket(), recordOf(trace::TraceServer::kMaxRecordSize + 1)), 1);
     EXPECT_NE(viewer.errorOutput().find("dropped a record of " +
-                                        std::to_string(TraceServer::kMaxRecordSize + 1) + " bytes"),
+                                        std::to_string(trace::TraceServer::kMaxRecordSize + 1) +
+                                        " bytes"),
               std::string::npos)
         << viewer.errorOutput();
     EXPECT_FALSE(viewer.nextLine(std::chrono::milliseconds(100)));
@@ -413,7 +414,7 @@ TEST(TraceViewerOptionsTest, HelpAndVersionAnswerOnStandardOutputUnknownOptionsF
         int status;
         std::string standardOutput;
     } cases[] = {
-        {"--help", 0, kViewerUsage},
+        {"--help", 0, trace::kViewerUsage},
         {"--version", 0, "trace-viewer " PROJECT_VERSION "\n"},
         {"--bogus", 2, ""}, // the usage goes to standard error
     };

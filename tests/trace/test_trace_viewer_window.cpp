@@ -1,4 +1,5 @@
 #include "platform/system/UnixSocket.h"
+#include "tests/support/Folder.h"
 #include "trace/viewer/RecordText.h"
 #include "trace/viewer/TraceRecordModel.h"
 #include "trace/viewer/TraceServer.h"
@@ -15,7 +16,6 @@
 
 #include <atomic>
 #include <cstdlib>
-#include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -37,7 +37,7 @@ constexpr std::int64_t at(int hours, int minutes, int seconds, int msecs)
 
 TEST(TraceRecordModelTest, RowsReachTheViewsInOneBatchWithTimeApplicationAndText)
 {
-    TraceRecordModel model;
+    trace::TraceRecordModel model;
     const QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     model.append(record("lettrix2000", "/tmp/A.TXT"), at(13, 4, 5, 678));
     model.append(record("other", "two\nlines"), at(13, 4, 5, 679));
@@ -48,13 +48,17 @@ TEST(TraceRecordModelTest, RowsReachTheViewsInOneBatchWithTimeApplicationAndText
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == 3; }, 1000));
     EXPECT_EQ(inserted.count(), 1);
     ASSERT_EQ(model.columnCount(), 3);
-    EXPECT_EQ(model.index(0, TraceRecordModel::TimeColumn).data().toString(), "13:04:05.678");
-    EXPECT_EQ(model.index(0, TraceRecordModel::ApplicationColumn).data().toString(), "lettrix2000");
-    EXPECT_EQ(model.index(0, TraceRecordModel::TextColumn).data().toString(), "/tmp/A.TXT");
-    EXPECT_EQ(model.index(1, TraceRecordModel::ApplicationColumn).data().toString(), "other");
-    EXPECT_EQ(model.index(1, TraceRecordModel::TextColumn).data().toString(), "two\\nlines");
-    EXPECT_EQ(model.index(2, TraceRecordModel::ApplicationColumn).data().toString(), "lettrix2000");
-    EXPECT_EQ(model.index(2, TraceRecordModel::TextColumn).data().toString(), "");
+    EXPECT_EQ(model.index(0, trace::TraceRecordModel::TimeColumn).data().toString(),
+              "13:04:05.678");
+    EXPECT_EQ(model.index(0, trace::TraceRecordModel::ApplicationColumn).data().toString(),
+              "lettrix2000");
+    EXPECT_EQ(model.index(0, trace::TraceRecordModel::TextColumn).data().toString(), "/tmp/A.TXT");
+    EXPECT_EQ(model.index(1, trace::TraceRecordModel::ApplicationColumn).data().toString(),
+              "other");
+    EXPECT_EQ(model.index(1, trace::TraceRecordModel::TextColumn).data().toString(), "two\\nlines");
+    EXPECT_EQ(model.index(2, trace::TraceRecordModel::ApplicationColumn).data().toString(),
+              "lettrix2000");
+    EXPECT_EQ(model.index(2, trace::TraceRecordModel::TextColumn).data().toString(), "");
     EXPECT_EQ(model.headerData(2, Qt::Horizontal).toString(), "Text");
     EXPECT_FALSE(model.index(0, 0).data(Qt::DecorationRole).isValid());
     // Nothing new, no batch.
@@ -64,8 +68,8 @@ TEST(TraceRecordModelTest, RowsReachTheViewsInOneBatchWithTimeApplicationAndText
 
 TEST(TraceViewerWindowTest, TitleAndListOfTheModel)
 {
-    TraceRecordModel model;
-    TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
+    trace::TraceRecordModel model;
+    trace::TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
     EXPECT_EQ(window.windowTitle(), "Trace Viewer (32-bit)");
     auto* list = window.findChild<QTableView*>(QStringLiteral("records"));
     ASSERT_NE(list, nullptr);
@@ -74,8 +78,8 @@ TEST(TraceViewerWindowTest, TitleAndListOfTheModel)
 
 TEST(TraceViewerWindowTest, FollowsTheNewestRowsUntilScrolledAwayFromThem)
 {
-    TraceRecordModel model;
-    TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
+    trace::TraceRecordModel model;
+    trace::TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     QScrollBar* bar = window.findChild<QTableView*>(QStringLiteral("records"))->verticalScrollBar();
@@ -106,7 +110,7 @@ struct ClockCase {
 // record arrives at tick 0x1'0000'0200, after the last of them was sent.
 TEST(ViewerClockTest, CountsOnFromTheStartByTheSendersTicks)
 {
-    const ViewerClock clock(0xFFFFFF00u, at(23, 59, 59, 900));
+    const trace::ViewerClock clock(0xFFFFFF00u, at(23, 59, 59, 900));
     const std::uint64_t arrivedAt = 0x1'0000'0200u;
     const ClockCase cases[] =
         {
@@ -115,8 +119,9 @@ TEST(ViewerClockTest, CountsOnFromTheStartByTheSendersTicks)
             {0xFFFFFE9Cu, "23:59:59.800"}, // sent before the viewer started
         };
     for (const auto& c : cases)
-        EXPECT_EQ(timeOfDayText(clock.sentAt(c.tick, arrivedAt)), c.shown) << std::hex << c.tick;
-    EXPECT_EQ(timeOfDayText(at(1, 2, 3, 4) - 24 * 3600 * 1000), "01:02:03.004");
+        EXPECT_EQ(trace::timeOfDayText(clock.sentAt(c.tick, arrivedAt)), c.shown)
+            << std::hex << c.tick;
+    EXPECT_EQ(trace::timeOfDayText(at(1, 2, 3, 4) - 24 * 3600 * 1000), "01:02:03.004");
 }
 
 // A viewer left open for weeks: the counter has wrapped since it started, and a signed
@@ -125,30 +130,30 @@ TEST(ViewerClockTest, KeepsTheTimeAfterTheViewerHasRunForWeeks)
 {
     const std::uint64_t start = 1000;
     const std::uint64_t fortyDays = 40ull * 24 * 3600 * 1000;
-    const ViewerClock clock(start, at(8, 0, 0, 0));
+    const trace::ViewerClock clock(start, at(8, 0, 0, 0));
     const auto sent = static_cast<std::uint32_t>(start + fortyDays + 1234);
-    EXPECT_EQ(timeOfDayText(clock.sentAt(sent, start + fortyDays + 1240)), "08:00:01.234");
+    EXPECT_EQ(trace::timeOfDayText(clock.sentAt(sent, start + fortyDays + 1240)), "08:00:01.234");
 }
 
 TEST(RecordTextTest, PrintLineEscapesWhatWouldBreakIt)
 {
-    EXPECT_EQ(escapedText("a\\b\tc\r\n\x1b[31m\x7f\xc3\xa4"),
+    EXPECT_EQ(trace::escapedText("a\\b\tc\r\n\x1b[31m\x7f\xc3\xa4"),
               "a\\\\b\\tc\\r\\n\\x1b[31m\\x7f\xc3\xa4");
-    EXPECT_EQ(printLine(record("app\t", "x"), at(1, 2, 3, 4)), "01:02:03.004\tapp\\t\tx");
+    EXPECT_EQ(trace::printLine(record("app\t", "x"), at(1, 2, 3, 4)), "01:02:03.004\tapp\\t\tx");
 }
 
 TEST(ViewerOptionsTest, KnownOptionsOnly)
 {
-    const auto both = parseViewerOptions({"--print", "--satellite"});
+    const auto both = trace::parseViewerOptions({"--print", "--satellite"});
     ASSERT_TRUE(both);
     EXPECT_TRUE(both->print && both->satellite && !both->help);
-    const auto none = parseViewerOptions({});
+    const auto none = trace::parseViewerOptions({});
     ASSERT_TRUE(none);
     EXPECT_FALSE(none->print || none->satellite);
-    EXPECT_TRUE(parseViewerOptions({"-h"})->help);
-    EXPECT_TRUE(parseViewerOptions({"--version"})->version);
-    EXPECT_FALSE(parseViewerOptions({"--print", "extra"}));
-    EXPECT_FALSE(parseViewerOptions({"--Print"}));
+    EXPECT_TRUE(trace::parseViewerOptions({"-h"})->help);
+    EXPECT_TRUE(trace::parseViewerOptions({"--version"})->version);
+    EXPECT_FALSE(trace::parseViewerOptions({"--print", "extra"}));
+    EXPECT_FALSE(trace::parseViewerOptions({"--Print"}));
 }
 
 // A sender on a thread of its own, each record on a connection of its own as the client sends
@@ -156,14 +161,13 @@ TEST(ViewerOptionsTest, KnownOptionsOnly)
 TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
 {
     constexpr int kRecords = 100'000;
-    char pattern[] = "/tmp/viewer-stream-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string socketPath = std::string(pattern) + "/main.sock";
+    const testsupport::TemporaryFolder temp{"viewer-stream"};
+    const std::string socketPath = temp.at("main.sock");
     platform::SeqPacketListener listener(socketPath);
-    TraceRecordModel model;
-    TraceServer server(listener.fd(),
-                       [&](const trace::TraceRecord& r) { model.append(r, r.tickCount); });
-    TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
+    trace::TraceRecordModel model;
+    trace::TraceServer server(listener.fd(),
+                              [&](const trace::TraceRecord& r) { model.append(r, r.tickCount); });
+    trace::TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
     window.show();
 
     QEventLoop loop;
@@ -171,9 +175,12 @@ TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
     std::atomic<bool> givenUp{false};
     std::thread sender([&] {
         for (std::uint32_t i = 0; i < kRecords && !givenUp; ++i) {
-            const auto fd = platform::connectOwnSeqPacket(socketPath, std::chrono::seconds(10));
-            if (fd && platform::sendAndAwaitAnswer(
-                          fd.get(), trace::encodeTraceLine(i, "app", std::to_string(i))))
+            const platform::SocketWait wait{
+                std::chrono::steady_clock::now() + std::chrono::seconds(10), {}};
+            const auto connection = platform::connectOwnSeqPacket(socketPath, wait);
+            if (connection && platform::sendAndAwaitAnswer(
+                                  connection->fd.get(),
+                                  trace::encodeTraceLine(i, "app", std::to_string(i)), wait))
                 ++answered;
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
@@ -190,11 +197,12 @@ TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
     EXPECT_EQ(model.storedCount(), static_cast<std::size_t>(kRecords));
     ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == kRecords; }, 1000));
     for (int row = 0; row < kRecords; ++row)
-        if (model.index(row, TraceRecordModel::TextColumn).data().toString().toInt() != row)
-            FAIL()
-                << "row " << row << " holds "
-                << model.index(row, TraceRecordModel::TextColumn).data().toString().toStdString();
-    std::filesystem::remove_all(pattern);
+        if (model.index(row, trace::TraceRecordModel::TextColumn).data().toString().toInt() != row)
+            FAIL() << "row " << row << " holds "
+                   << model.index(row, trace::TraceRecordModel::TextColumn)
+                          .data()
+                          .toString()
+                          .toStdString();
 }
 
 } // namespace

@@ -10,7 +10,7 @@ namespace {
 
 TEST(ViewerLinkTest, SocketsInTheRuntimeFolderOrTheUsersOwnTmpFolder)
 {
-    Environment env;
+    testsupport::Environment env;
     env.set("XDG_RUNTIME_DIR", "/run/user/1000");
     EXPECT_EQ(trace::viewerSocketFolder(), "/run/user/1000/trace-viewer");
     EXPECT_EQ(trace::mainSocketPath(trace::viewerSocketFolder()),
@@ -26,7 +26,7 @@ TEST(ViewerLinkTest, SocketsInTheRuntimeFolderOrTheUsersOwnTmpFolder)
 
 TEST(ViewerLinkTest, ConfigFilesAndTheirOverrides)
 {
-    Environment env;
+    testsupport::Environment env;
     env.set("TRACE_VIEWER_USER_CONFIG", std::nullopt);
     env.set("TRACE_VIEWER_SYSTEM_CONFIG", std::nullopt);
     env.set("HOME", "/home/u");

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+namespace trace {
+
 std::string escapedText(std::string_view text)
 {
     std::string escaped;
@@ -28,8 +30,10 @@ std::string escapedText(std::string_view text)
     return escaped;
 }
 
-std::string printLine(const trace::TraceRecord& record, std::int64_t sentAt)
+std::string printLine(const TraceRecord& record, std::int64_t sentAt)
 {
     return timeOfDayText(sentAt) + '\t' + escapedText(record.appName) + '\t' +
            escapedText(record.messageText);
 }
+
+} // namespace trace

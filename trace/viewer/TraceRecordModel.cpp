@@ -4,6 +4,8 @@
 #include "trace/viewer/RecordText.h"
 #include "trace/viewer/ViewerClock.h"
 
+namespace trace {
+
 TraceRecordModel::TraceRecordModel(QObject* parent) : QAbstractTableModel(parent)
 {
     batchTimer_.setSingleShot(true);
@@ -11,7 +13,7 @@ TraceRecordModel::TraceRecordModel(QObject* parent) : QAbstractTableModel(parent
     connect(&batchTimer_, &QTimer::timeout, this, &TraceRecordModel::showStored);
 }
 
-void TraceRecordModel::append(const trace::TraceRecord& record, std::int64_t sentAt)
+void TraceRecordModel::append(const TraceRecord& record, std::int64_t sentAt)
 {
     texts_.insert(texts_.end(), record.messageText.begin(), record.messageText.end());
     rows_.push_back({sentAt, texts_.size(), applicationId(record.appName)});
@@ -90,3 +92,5 @@ QVariant TraceRecordModel::headerData(int section, Qt::Orientation orientation, 
         return {};
     }
 }
+
+} // namespace trace

@@ -12,8 +12,8 @@
 #include <vector>
 
 namespace trace {
+
 struct TraceRecord;
-}
 
 // The records received so far, one row each: time, application, text. A record is stored at
 // once; views learn of the rows stored meanwhile in batches, so that a stream of records costs
@@ -30,7 +30,7 @@ public:
     explicit TraceRecordModel(QObject* parent = nullptr);
 
     // sentAt: when it was sent, as ViewerClock counts it.
-    void append(const trace::TraceRecord& record, std::int64_t sentAt);
+    void append(const TraceRecord& record, std::int64_t sentAt);
     // Hands the rows stored since the last batch to the views now.
     void showStored();
     std::size_t storedCount() const { return rows_.size(); }
@@ -59,3 +59,5 @@ private:
     int shownRows_ = 0;
     QTimer batchTimer_;
 };
+
+} // namespace trace

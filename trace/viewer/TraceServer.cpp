@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+namespace trace {
+
 namespace {
 
 constexpr std::uint8_t kAccepted = 0;
@@ -39,17 +41,18 @@ TraceServer::~TraceServer() = default;
 void TraceServer::acceptPending()
 {
     for (;;) {
-        auto fd = platform::acceptConnection(listener_);
-        if (!fd) {
-            if (errno == EMFILE || errno == ENFILE)
+        auto accepted = platform::acceptConnection(listener_);
+        if (!accepted) {
+            if (accepted.error() == EMFILE || accepted.error() == ENFILE)
                 pauseAccepting();
             return;
         }
+        platform::FileDescriptor fd = std::move(accepted.value());
         outOfFilesReported_ = false;
-        const auto peer = platform::peerUser(fd.get());
-        if (peer != geteuid()) {
+        const auto peer = platform::peerCredentials(fd.get());
+        if (!peer || peer->uid != geteuid()) {
             report("refused a connection from " +
-                   (peer ? "user " + std::to_string(*peer) : std::string("an unknown user")));
+                   (peer ? "user " + std::to_string(peer->uid) : std::string("an unknown user")));
             continue;
         }
         auto connection = std::make_unique<Connection>();
@@ -92,13 +95,13 @@ void TraceServer::readConnection(int fd)
             platform::sendAnswer(fd, kRefused);
             break;
         case Status::Message: {
-            const auto decoded = trace::decodeTraceRecord(message.data);
-            if (const auto* error = std::get_if<trace::RecordError>(&decoded)) {
+            const auto decoded = decodeTraceRecord(message.data);
+            if (const auto* error = std::get_if<RecordError>(&decoded)) {
                 report("dropped a malformed record: " + error->message);
                 platform::sendAnswer(fd, kRefused);
                 break;
             }
-            handler_(std::get<trace::TraceRecord>(decoded));
+            handler_(std::get<TraceRecord>(decoded));
             platform::sendAnswer(fd, kAccepted);
             break;
         }
@@ -116,3 +119,5 @@ void TraceServer::closeConnection(int fd)
     found->second->notifier->deleteLater();
     connections_.erase(found);
 }
+
+} // namespace trace

@@ -12,6 +12,8 @@
 
 class QSocketNotifier;
 
+namespace trace {
+
 // Takes records from the listener's connections: only this user's, each one checked before it is
 // read and answered once the handler has taken it. Problems go to standard error, one line each.
 class TraceServer : public QObject {
@@ -20,7 +22,7 @@ public:
     // Records larger than this are dropped unread.
     static constexpr std::size_t kMaxRecordSize = 64 * 1024;
 
-    using RecordHandler = std::function<void(const trace::TraceRecord&)>;
+    using RecordHandler = std::function<void(const TraceRecord&)>;
     TraceServer(int listener, RecordHandler handler, QObject* parent = nullptr);
     ~TraceServer() override;
 
@@ -37,3 +39,5 @@ private:
     bool outOfFilesReported_ = false;
     std::map<int, std::unique_ptr<Connection>> connections_;
 };
+
+} // namespace trace

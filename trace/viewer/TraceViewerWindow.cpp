@@ -7,6 +7,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace trace {
+
 TraceViewerWindow::TraceViewerWindow(const QString& title, TraceRecordModel* model, QWidget* parent)
     : QWidget(parent)
 {
@@ -39,3 +41,5 @@ void TraceViewerWindow::createList(TraceRecordModel* model)
             list_->scrollToBottom();
     });
 }
+
+} // namespace trace

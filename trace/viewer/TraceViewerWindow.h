@@ -3,6 +3,9 @@
 #include <QWidget>
 
 class QTableView;
+
+namespace trace {
+
 class TraceRecordModel;
 
 // The viewer's window: the list of records as they arrive, the newest kept in sight unless the
@@ -18,3 +21,5 @@ private:
     QTableView* list_ = nullptr;
     bool followNewest_ = true;
 };
+
+} // namespace trace

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace trace {
+
 ViewerClock::ViewerClock(std::uint64_t tickNow, std::int64_t msecsOfDayNow)
     : startTick_(tickNow), startTime_(msecsOfDayNow)
 {
@@ -27,3 +29,5 @@ std::string timeOfDayText(std::int64_t msecs)
                   static_cast<int>(ofDay % 1000));
     return text;
 }
+
+} // namespace trace

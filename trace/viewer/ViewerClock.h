@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+namespace trace {
+
 // The one clock of the time column: the local time of day when the viewer started, moved on by
 // the senders' tick counts. Reading the wall clock per record as well would mix two clocks whose
 // milliseconds do not tick together, and lines of one run would go back now and then; a change
@@ -22,3 +24,5 @@ private:
 
 // "hh:mm:ss.zzz" of a time in milliseconds from a midnight.
 std::string timeOfDayText(std::int64_t msecs);
+
+} // namespace trace

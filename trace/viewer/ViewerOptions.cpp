@@ -1,5 +1,7 @@
 #include "trace/viewer/ViewerOptions.h"
 
+namespace trace {
+
 const char* const kViewerUsage =
     "Usage: trace-viewer [--satellite] [--print]\n"
     "  or:  trace-viewer --help | --version\n"
@@ -34,3 +36,5 @@ std::optional<ViewerOptions> parseViewerOptions(const std::vector<std::string>& 
     }
     return options;
 }
+
+} // namespace trace

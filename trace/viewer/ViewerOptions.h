@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace trace {
+
 // What the command line asks of the viewer.
 struct ViewerOptions {
     bool satellite = false; // listen as the satellite window instead of the main window
@@ -17,3 +19,5 @@ std::optional<ViewerOptions> parseViewerOptions(const std::vector<std::string>& 
 
 extern const char* const kViewerUsage;
 extern const char* const kViewerVersion; // the program's name and version, one line
+
+} // namespace trace

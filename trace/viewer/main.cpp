@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <memory>
 
+namespace trace {
 namespace {
 
 int runViewer(int argc, char** argv, const ViewerOptions& options)
@@ -29,23 +30,23 @@ int runViewer(int argc, char** argv, const ViewerOptions& options)
         app = std::make_unique<QApplication>(argc, argv);
     platform::quitOnTerminationSignals();
 
-    const std::string folder = trace::viewerSocketFolder();
+    const std::string folder = viewerSocketFolder();
     platform::makePrivateFolder(folder);
-    platform::SeqPacketListener listener(options.satellite ? trace::satelliteSocketPath(folder)
-                                                           : trace::mainSocketPath(folder));
+    platform::SeqPacketListener listener(options.satellite ? satelliteSocketPath(folder)
+                                                           : mainSocketPath(folder));
     const ViewerClock clock(platform::tickCount64(), QTime::currentTime().msecsSinceStartOfDay());
     TraceRecordModel model;
     std::unique_ptr<TraceViewerWindow> window;
     TraceServer::RecordHandler handler;
     if (options.print) {
-        handler = [&clock](const trace::TraceRecord& record) {
+        handler = [&clock](const TraceRecord& record) {
             std::printf(
                 "%s\n",
                 printLine(record, clock.sentAt(record.tickCount, platform::tickCount64())).c_str());
             std::fflush(stdout);
         };
     } else {
-        handler = [&model, &clock](const trace::TraceRecord& record) {
+        handler = [&model, &clock](const TraceRecord& record) {
             model.append(record, clock.sentAt(record.tickCount, platform::tickCount64()));
         };
         window = std::make_unique<TraceViewerWindow>(options.satellite
@@ -59,24 +60,25 @@ int runViewer(int argc, char** argv, const ViewerOptions& options)
 }
 
 } // namespace
+} // namespace trace
 
 int main(int argc, char** argv)
 {
-    const auto options = parseViewerOptions(std::vector<std::string>(argv + 1, argv + argc));
+    const auto options = trace::parseViewerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (!options) {
-        std::fputs(kViewerUsage, stderr);
+        std::fputs(trace::kViewerUsage, stderr);
         return 2;
     }
     if (options->help) {
-        std::fputs(kViewerUsage, stdout);
+        std::fputs(trace::kViewerUsage, stdout);
         return 0;
     }
     if (options->version) {
-        std::fputs(kViewerVersion, stdout);
+        std::fputs(trace::kViewerVersion, stdout);
         return 0;
     }
     try {
-        return runViewer(argc, argv, *options);
+        return trace::runViewer(argc, argv, *options);
     } catch (const platform::Exception& error) {
         std::fprintf(stderr, "trace-viewer: %s\n", error.what());
         return 1;

@@ -58,7 +58,7 @@ protected:
     Gauge gauge;
     // The percentage text of every paint.
     std::vector<QString> painted;
-    PaintRecorder paints{gauge, [this] { painted.push_back(gauge.text()); }};
+    testsupport::PaintRecorder paints{gauge, [this] { painted.push_back(gauge.text()); }};
 };
 
 std::vector<QString> percents(std::initializer_list<int> values)

@@ -81,7 +81,7 @@ TEST(GradientButton, ReportsEnterAndLeaveAndRepaintsWhenItsFontColourChanges)
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     QCoreApplication::processEvents();
-    const PaintRecorder paints(*button);
+    const testsupport::PaintRecorder paints(*button);
 
     QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
     QCoreApplication::sendEvent(button, &enter);

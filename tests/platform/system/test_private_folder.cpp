@@ -1,5 +1,6 @@
 #include "platform/system/Exception.h"
 #include "platform/system/UnixSocket.h"
+#include "tests/support/Folder.h"
 
 #include <filesystem>
 #include <fstream>
@@ -9,21 +10,10 @@
 
 namespace {
 
-class PrivateFolderTest : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/private-folder-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(root_); }
-    std::string root_;
-};
-
-TEST_F(PrivateFolderTest, OnlyAFolderOfThisUserClosedToOthers)
+TEST(PrivateFolderTest, OnlyAFolderOfThisUserClosedToOthers)
 {
-    const std::string good = root_ + "/good";
+    const testsupport::TemporaryFolder temp{"private-folder-test"};
+    const std::string good = temp.at("good");
     platform::makePrivateFolder(good);
     struct stat info {};
     ASSERT_EQ(lstat(good.c_str(), &info), 0);
@@ -31,19 +21,19 @@ TEST_F(PrivateFolderTest, OnlyAFolderOfThisUserClosedToOthers)
     EXPECT_TRUE(platform::isPrivateFolder(good));
     EXPECT_NO_THROW(platform::makePrivateFolder(good)); // already there
 
-    const std::string open = root_ + "/open";
+    const std::string open = temp.at("open");
     ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
     ASSERT_EQ(chmod(open.c_str(), 0750), 0);
-    const std::string link = root_ + "/link";
+    const std::string link = temp.at("link");
     ASSERT_EQ(symlink(good.c_str(), link.c_str()), 0);
-    const std::string file = root_ + "/file";
+    const std::string file = temp.at("file");
     std::ofstream(file) << "x";
-    for (const auto& bad : {open, link, file, root_ + "/missing/below"}) {
+    for (const auto& bad : {open, link, file, temp.at("missing/below")}) {
         EXPECT_FALSE(platform::isPrivateFolder(bad)) << bad;
         EXPECT_THROW(platform::makePrivateFolder(bad), platform::Exception) << bad;
     }
     if (geteuid() == 0) {
-        const std::string foreign = root_ + "/foreign";
+        const std::string foreign = temp.at("foreign");
         ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
         ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
         EXPECT_FALSE(platform::isPrivateFolder(foreign));

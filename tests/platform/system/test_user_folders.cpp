@@ -33,7 +33,7 @@ TEST_F(UserFoldersTest, ConfigHomeFromXdgWhereAbsoluteElseFromHome)
         {std::nullopt, "/", "/.config"},
     };
     for (const auto& c : cases) {
-        Environment env;
+        testsupport::Environment env;
         env.set("XDG_CONFIG_HOME", c.xdgConfigHome);
         env.set("HOME", c.home);
         EXPECT_EQ(platform::configHome(), c.configHome) << c.xdgConfigHome.value_or("(unset)");

@@ -1,10 +1,12 @@
-#include "app/CaseMapping.h"
-#include "app/RunName.h"
+#include "conversion/CaseMapping.h"
+#include "conversion/RunName.h"
 #include "platform/system/Rename.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace conversion;
 
 struct NameCase {
     std::string listed;

@@ -1,9 +1,10 @@
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
 
 #include "platform/system/AsciiCase.h"
 
 #include <algorithm>
 
+namespace conversion {
 namespace {
 
 std::string mapped(std::string_view name, char (*map)(char))
@@ -24,3 +25,5 @@ std::string upperCaseName(std::string_view name)
 {
     return mapped(name, platform::asciiUpper);
 }
+
+} // namespace conversion

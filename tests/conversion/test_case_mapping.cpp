@@ -1,8 +1,10 @@
-#include "app/CaseMapping.h"
+#include "conversion/CaseMapping.h"
 
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace conversion;
 
 struct Mapping {
     std::string name;

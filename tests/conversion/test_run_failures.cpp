@@ -1,9 +1,11 @@
-#include "app/RunFailures.h"
+#include "conversion/RunFailures.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
 
 namespace {
+
+using namespace conversion;
 
 TEST(RunFailures, TellsTheReasonInPlainWords)
 {

@@ -1,9 +1,10 @@
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace conversion {
 
 // Why a listed file kept its name, in plain words: the errno of its rename and the name it was
 // to get.
@@ -14,15 +15,18 @@ std::string renameFailureReason(int error, std::string_view newName);
 class RunFailures {
 public:
     void add(std::string_view name, std::string_view newName, int error);
-    bool empty() const { return count_ == 0; }
+    bool empty() const { return lines_.empty(); }
 
     // How many files, a few by name with the reason, then how many more. Names as stored.
     std::string summary() const;
+    // How many files, then every one with the reason, a line each: the box's details.
+    std::string details() const;
 
 private:
     // The first few by name; those after them are only counted.
     static constexpr std::size_t shownByName = 5;
 
     std::vector<std::string> lines_;
-    std::size_t count_ = 0;
 };
+
+} // namespace conversion

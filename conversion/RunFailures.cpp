@@ -1,7 +1,10 @@
-#include "app/RunFailures.h"
+#include "conversion/RunFailures.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+
+namespace conversion {
 
 std::string renameFailureReason(int error, std::string_view newName)
 {
@@ -38,17 +41,37 @@ std::string renameFailureReason(int error, std::string_view newName)
 
 void RunFailures::add(std::string_view name, std::string_view newName, int error)
 {
-    if (++count_ <= shownByName)
-        lines_.push_back(std::string(name) + ": " + renameFailureReason(error, newName));
+    lines_.push_back(std::string(name) + ": " + renameFailureReason(error, newName));
 }
+
+namespace {
+
+std::string countLine(std::size_t count)
+{
+    return count == 1 ? "1 file kept its name:"
+                      : std::to_string(count) + " files kept their names:";
+}
+
+} // namespace
 
 std::string RunFailures::summary() const
 {
-    std::string text =
-        count_ == 1 ? "1 file kept its name:" : std::to_string(count_) + " files kept their names:";
-    for (const std::string& line : lines_)
-        text += "\n" + line;
-    if (count_ > lines_.size())
-        text += "\nand " + std::to_string(count_ - lines_.size()) + " more";
+    const std::size_t count = lines_.size();
+    std::string text = countLine(count);
+    const std::size_t named = std::min(count, shownByName);
+    for (std::size_t i = 0; i < named; ++i)
+        text += "\n" + lines_[i];
+    if (count > named)
+        text += "\nand " + std::to_string(count - named) + " more";
     return text;
 }
+
+std::string RunFailures::details() const
+{
+    std::string text = countLine(lines_.size()) + "\n";
+    for (const std::string& line : lines_)
+        text += line + "\n";
+    return text;
+}
+
+} // namespace conversion

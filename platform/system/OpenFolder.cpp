@@ -1,0 +1,85 @@
+#include "platform/system/OpenFolder.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// The last stretch gets "/." so that its lookup needs the search right, and a call takes at
+// most PATH_MAX bytes with its final zero.
+constexpr std::size_t longestStretch = PATH_MAX - 3;
+
+SysResult<FileDescriptor> openAt(int folder, const std::string& path, int flags)
+{
+    const int fd = openat(folder, path.c_str(), flags | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return SysResult<FileDescriptor>::failure(errno);
+    return FileDescriptor(fd);
+}
+
+} // namespace
+
+SysResult<FileDescriptor> openFolder(const std::string& path)
+{
+    FileDescriptor reached;
+    std::string_view rest = path;
+    while (rest.size() > longestStretch) {
+        const std::size_t cut = rest.substr(0, longestStretch + 1).rfind('/');
+        if (cut == std::string_view::npos)
+            return SysResult<FileDescriptor>::failure(ENAMETOOLONG);
+        // A cut at the very start keeps the root as the first stretch.
+        const std::string stretch(rest.substr(0, cut == 0 ? 1 : cut));
+        auto next = openAt(reached ? reached.get() : AT_FDCWD, stretch, O_PATH);
+        if (!next)
+            return next;
+        reached = std::move(next.value());
+        rest.remove_prefix(cut + 1);
+    }
+    const std::string last = rest.empty() ? std::string(".") : std::string(rest) + "/.";
+    return openAt(reached ? reached.get() : AT_FDCWD, last, O_RDONLY);
+}
+
+SysResult<FolderIdentity> folderIdentity(const FileDescriptor& folder)
+{
+    struct stat status {};
+    if (::fstat(folder.get(), &status) != 0)
+        return SysResult<FolderIdentity>::failure(errno);
+    return FolderIdentity{status.st_dev, status.st_ino};
+}
+
+SysResult<std::vector<std::string>> entryNames(const FileDescriptor& folder)
+{
+    using Result = SysResult<std::vector<std::string>>;
+    const int fd = ::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return Result::failure(errno);
+    const std::unique_ptr<DIR, int (*)(DIR*)> stream(::fdopendir(fd), ::closedir);
+    if (!stream) {
+        const int error = errno;
+        ::close(fd);
+        return Result::failure(error);
+    }
+    std::vector<std::string> names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(stream.get());
+        if (!entry)
+            break;
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+            names.emplace_back(entry->d_name);
+    }
+    if (errno != 0)
+        return Result::failure(errno);
+    return names;
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/system/FileDescriptor.h"
+#include "platform/system/SysResult.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Opens a folder to read its entries and to act on them: it needs both the right to read it and
+// the right to search it, so a folder that could be listed but not entered is refused. A path
+// longer than the kernel takes in one call is opened a stretch at a time, each stretch from the
+// folder the one before led to. Relative paths start at the working directory.
+SysResult<FileDescriptor> openFolder(const std::string& path);
+
+// What tells one folder from another while both exist: the volume's device and the inode.
+struct FolderIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    bool operator==(const FolderIdentity&) const = default;
+};
+SysResult<FolderIdentity> folderIdentity(const FileDescriptor& folder);
+
+// The names of every entry of the open folder, exactly as the kernel gives them, without "."
+// and "..". A read that fails part-way fails the whole.
+SysResult<std::vector<std::string>> entryNames(const FileDescriptor& folder);
+
+} // namespace platform

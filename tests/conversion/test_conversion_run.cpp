@@ -1,0 +1,139 @@
+#include "conversion/CaseMapping.h"
+#include "conversion/ConversionRun.h"
+#include "platform/system/OpenFolder.h"
+#include "tests/support/Folder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+using conversion::ConversionRun;
+using conversion::RunHooks;
+using Names = std::vector<std::string>;
+
+// A folder of files whose content is their first name, run with no window.
+class Conversion : public testing::Test {
+protected:
+    void add(const Names& names) const
+    {
+        for (const std::string& name : names)
+            testsupport::writeFile(folder.path() + "/" + name, name);
+    }
+    Names onDisk() const { return testsupport::namesIn(folder.path()); }
+    bool isFile(const std::string& name) const
+    {
+        const Names names = onDisk();
+        return std::find(names.begin(), names.end(), name) != names.end();
+    }
+
+    testsupport::TemporaryFolder folder;
+};
+
+struct CaseRow {
+    bool lower;
+    Names listed; // in list order
+    Names after;  // sorted by bytes
+    std::string failures = {};
+};
+
+class ConversionCases : public Conversion, public testing::WithParamInterface<CaseRow> {};
+
+TEST_P(ConversionCases, RenamesEveryListedFileAndReplacesNone)
+{
+    const CaseRow& row = GetParam();
+    add(row.listed);
+    const auto contentsBefore = testsupport::contentsBelow(folder.path());
+    const conversion::RunFolder opened{folder.path(), platform::openFolder(folder.path())};
+    ConversionRun run(opened, row.listed, row.lower);
+    run.run({});
+    EXPECT_EQ(onDisk(), row.after);
+    EXPECT_EQ(testsupport::contentsBelow(folder.path()), contentsBefore);
+    EXPECT_EQ(run.failures().empty() ? std::string() : run.failures().summary(), row.failures);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ConversionCases,
+    testing::Values(
+        CaseRow{true,
+                {"apple.txt", "Photo 01.JPG", "README.TXT"},
+                {"apple.txt", "photo 01.jpg", "readme.txt"}},
+        CaseRow{false, {"Mixed Case.Doc", "straße.txt"}, {"MIXED CASE.DOC", "STRAßE.TXT"}},
+        CaseRow{true, {"Banana.TXT", "ÄRGER.TXT"}, {"banana.txt", "Ärger.txt"}},
+        // A different file already bears the new name: neither is replaced, and the run says so.
+        CaseRow{true,
+                {"a.txt", "A.TXT", "b.txt"},
+                {"A.TXT", "a.txt", "b.txt"},
+                "1 file kept its name:\nA.TXT: a file named a.txt already exists"},
+        // Names of the form of a temporary name that the program did not make.
+        CaseRow{true,
+                {"lettrix-20240101-Notes.TXT", "LETTRIX-DEADBEEF-Plan.doc",
+                 "Lettrix-cafe0123-Report 2024.PDF"},
+                {"lettrix-20240101-notes.txt", "lettrix-cafe0123-report 2024.pdf",
+                 "lettrix-deadbeef-plan.doc"}},
+        CaseRow{true, {}, {}}));
+
+// Per file: its trace line before its rename, its progress after it; a stop ends the run after
+// the file in hand.
+TEST_F(Conversion, TellsEachFileBeforeItsRenameAndStopsWhenAsked)
+{
+    const Names listed = {"ONE.TXT", "THREE.TXT", "TWO.TXT"};
+    add(listed);
+    Names steps;
+    RunHooks hooks;
+    hooks.beforeFile = [&](const std::string& path) {
+        const std::string name = path.substr(folder.path().size() + 1);
+        steps.push_back(name + (isFile(name) ? " still there" : " renamed already"));
+    };
+    hooks.afterFile = [&](std::size_t done) {
+        steps.push_back(std::to_string(done) + (isFile(conversion::lowerCaseName(listed[done - 1]))
+                                                    ? " renamed"
+                                                    : " not renamed"));
+    };
+    hooks.shouldStop = [&] { return steps.size() == 4; };
+    const conversion::RunFolder opened{folder.path(), platform::openFolder(folder.path())};
+    ConversionRun run(opened, listed, true);
+    run.run(hooks);
+    EXPECT_EQ(steps,
+              (Names{"ONE.TXT still there", "1 renamed", "THREE.TXT still there", "2 renamed"}));
+    EXPECT_EQ(onDisk(), (Names{"TWO.TXT", "one.txt", "three.txt"}));
+    EXPECT_TRUE(run.failures().empty());
+}
+
+// An error out of a hook ends the run; what it could not rename before stays known.
+TEST_F(Conversion, AnErrorOutOfAHookKeepsTheFailuresSoFar)
+{
+    add({"A.TXT", "a.txt", "B.TXT", "C.TXT"});
+    const Names listed = {"A.TXT", "a.txt", "B.TXT", "C.TXT"};
+    RunHooks hooks;
+    int lines = 0;
+    hooks.beforeFile = [&](const std::string&) {
+        if (++lines == 4)
+            throw std::runtime_error("the viewer could not be started");
+    };
+    const conversion::RunFolder opened{folder.path(), platform::openFolder(folder.path())};
+    ConversionRun run(opened, listed, true);
+    EXPECT_THROW(run.run(hooks), std::runtime_error);
+    EXPECT_EQ(onDisk(), (Names{"A.TXT", "C.TXT", "a.txt", "b.txt"}));
+    EXPECT_EQ(run.failures().summary(),
+              "1 file kept its name:\nA.TXT: a file named a.txt already exists");
+}
+
+TEST_F(Conversion, AFolderThatCannotBeOpenedKeepsEveryNameWithTheReason)
+{
+    const Names listed = {"ONE.TXT", "TWO.TXT"};
+    const conversion::RunFolder opened{folder.path() + "/Gone",
+                                       platform::openFolder(folder.path() + "/Gone")};
+    std::size_t done = 0;
+    RunHooks hooks;
+    hooks.afterFile = [&](std::size_t count) { done = count; };
+    ConversionRun run(opened, listed, true);
+    run.run(hooks);
+    EXPECT_EQ(done, 2u);
+    EXPECT_EQ(run.failures().summary(), "2 files kept their names:\nONE.TXT: the file is gone\n"
+                                        "TWO.TXT: the file is gone");
+}
+
+} // namespace

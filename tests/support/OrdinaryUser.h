@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+
+namespace testsupport {
+
+// Runs body as a user whom file modes bind: directly for an ordinary user, for root in a child
+// process that has become user and group nobody (65534). Gives body's result, which must fit
+// in an exit status (0 to 255).
+int asOrdinaryUser(const std::function<int()>& body);
+
+} // namespace testsupport

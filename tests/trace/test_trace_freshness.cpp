@@ -1,0 +1,268 @@
+#include "tests/trace/TraceTestSupport.h"
+#include "trace/TraceIntf.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Every change made between two sends is seen by the second: with the watch that answers the
+// search, with no watch at all, and with a watch whose queue overflowed before the change.
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Arrival { Main, Satellite, StartedViewer, Nowhere };
+enum class Watch { Kept, NoneMade, Overflowed };
+
+class FreshnessTest : public TraceEnvironment {
+public:
+    using TraceEnvironment::mainSocket;
+    using TraceEnvironment::path;
+    using TraceEnvironment::satelliteSocket;
+    using TraceEnvironment::setExePath;
+    using TraceEnvironment::socketFolder;
+    using TraceEnvironment::writeSystemConfig;
+
+    void startMain(const std::string& socket = {})
+    {
+        main.emplace(std::vector<std::string>{"--print"}, socket.empty() ? mainSocket() : socket);
+        ASSERT_TRUE(main->started()) << main->errorOutput();
+    }
+    void startSatellite()
+    {
+        satellite.emplace(std::vector<std::string>{"--satellite", "--print"}, satelliteSocket());
+        ASSERT_TRUE(satellite->started()) << satellite->errorOutput();
+    }
+    // ExePath: a viewer in print mode, its lines appended to started.txt.
+    std::string startingExePath() const
+    {
+        return "/bin/sh -c 'exec \"$0\" --print >>\"$1\" 2>&1' " + viewerPath() + " \"" +
+               path("started.txt") + "\"";
+    }
+    // The texts the viewers that the client started have printed.
+    std::vector<std::string> startedTexts() const
+    {
+        std::vector<std::string> texts;
+        std::ifstream in(path("started.txt"));
+        for (std::string line; std::getline(in, line);)
+            if (const auto printed = parsePrinted(line))
+                texts.push_back(printed->text);
+        return texts;
+    }
+
+    std::optional<ViewerProcess> main;
+    std::optional<ViewerProcess> satellite;
+
+protected:
+    void TearDown() override
+    {
+        stopListener(mainSocket());
+        main.reset();
+        satellite.reset();
+        TraceEnvironment::TearDown();
+    }
+};
+
+struct Change {
+    const char* name;
+    std::function<void(FreshnessTest&)> before; // ahead of the first send
+    std::function<void(FreshnessTest&)> change; // between the first send and the second
+    Arrival second;
+};
+
+void makePrivate(const std::string& folder)
+{
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
+}
+
+const Change kChanges[] = {
+    {"ViewerStartedInTheSocketsFolder", [](FreshnessTest& t) { makePrivate(t.socketFolder()); },
+     [](FreshnessTest& t) { t.startMain(); }, Arrival::Main},
+    {"SocketsFolderMadeWithTheViewer", {}, [](FreshnessTest& t) { t.startMain(); }, Arrival::Main},
+    {"RuntimeFolderMadeLater", [](FreshnessTest& t) { ASSERT_EQ(rmdir(t.path("run").c_str()), 0); },
+     [](FreshnessTest& t) {
+         makePrivate(t.path("run"));
+         t.startMain();
+     },
+     Arrival::Main},
+    {"ViewerStopped",
+     [](FreshnessTest& t) {
+         t.setExePath(t.startingExePath());
+         t.startMain();
+     },
+     [](FreshnessTest& t) { t.main->stop(); }, Arrival::StartedViewer},
+    {"SatelliteOpened", [](FreshnessTest& t) { t.startMain(); },
+     [](FreshnessTest& t) { t.startSatellite(); }, Arrival::Satellite},
+    {"SatelliteClosed",
+     [](FreshnessTest& t) {
+         t.startMain();
+         t.startSatellite();
+     },
+     [](FreshnessTest& t) { t.satellite->stop(); }, Arrival::Main},
+    {"SocketsFolderRemoved",
+     [](FreshnessTest& t) {
+         t.setExePath(t.startingExePath());
+         t.startMain();
+     },
+     [](FreshnessTest& t) {
+         t.main->stop();
+         fs::remove_all(t.socketFolder());
+     },
+     Arrival::StartedViewer},
+    {"SocketsFolderSwappedForOneWithAViewer",
+     [](FreshnessTest& t) {
+         makePrivate(t.socketFolder());
+         makePrivate(t.path("elsewhere"));
+         const std::string runtime = getenv("XDG_RUNTIME_DIR");
+         setenv("XDG_RUNTIME_DIR", t.path("elsewhere").c_str(), 1);
+         t.startMain(t.path("elsewhere/trace-viewer/main.sock"));
+         setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+     },
+     [](FreshnessTest& t) {
+         ASSERT_EQ(std::rename(t.path("elsewhere/trace-viewer").c_str(), t.socketFolder().c_str()),
+                   0);
+     },
+     Arrival::Main},
+    {"SocketsFolderOpenedToOthers", [](FreshnessTest& t) { t.startMain(); },
+     [](FreshnessTest& t) { ASSERT_EQ(chmod(t.socketFolder().c_str(), 0755), 0); },
+     Arrival::Nowhere},
+    {"SettingsWrittenInPlace",
+     [](FreshnessTest& t) { t.writeSystemConfig("[Viewer]\r\nExePath=\r\n"); },
+     [](FreshnessTest& t) {
+         const int fd = open(t.path("viewer.ini").c_str(), O_WRONLY | O_TRUNC);
+         const std::string text = "[Viewer]\r\nExePath=" + t.startingExePath() + "\r\n";
+         ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+         close(fd);
+     },
+     Arrival::StartedViewer},
+    {"SettingsReplacedByARename",
+     [](FreshnessTest& t) { t.writeSystemConfig("[Viewer]\r\nExePath=\r\n"); },
+     [](FreshnessTest& t) {
+         std::ofstream(t.path("viewer.ini.new"))
+             << "[Viewer]\r\nExePath=" << t.startingExePath() << "\r\n";
+         ASSERT_EQ(std::rename(t.path("viewer.ini.new").c_str(), t.path("viewer.ini").c_str()), 0);
+     },
+     Arrival::StartedViewer},
+    {"SettingsRemoved",
+     [](FreshnessTest& t) {
+         t.setExePath(t.startingExePath());
+         t.startMain();
+     },
+     [](FreshnessTest& t) {
+         t.main->stop();
+         ASSERT_EQ(unlink(t.path("viewer.ini").c_str()), 0);
+     },
+     Arrival::Nowhere},
+    {"SettingsFolderMadeLater",
+     [](FreshnessTest& t) {
+         // The client, made after this, reads the environment.
+         setenv("TRACE_VIEWER_SYSTEM_CONFIG", t.path("etc/trace-viewer/viewer.ini").c_str(), 1);
+     },
+     [](FreshnessTest& t) {
+         fs::create_directories(t.path("etc/trace-viewer"));
+         std::ofstream(t.path("etc/trace-viewer/viewer.ini"))
+             << "[Viewer]\r\nExePath=" << t.startingExePath() << "\r\n";
+     },
+     Arrival::StartedViewer},
+};
+
+// Fills the watch's queue past its limit with events of names that do not matter, in a folder
+// that every arrangement above watches: two files' attributes changed in turn, which the kernel
+// cannot fold into one event.
+void overflowTheQueue(const std::string& folder, long limit)
+{
+    const std::string noise[] = {folder + "/noise-a", folder + "/noise-b"};
+    for (const auto& file : noise)
+        std::ofstream{file};
+    for (long i = 0; i <= limit; ++i)
+        chmod(noise[i % 2].c_str(), i % 4 < 2 ? 0600 : 0644);
+}
+
+long queueLimit()
+{
+    long limit = -1;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> limit;
+    return limit;
+}
+
+// No file descriptor left while this lives, so that no inotify instance can be made.
+class NoFileLeft {
+public:
+    NoFileLeft()
+    {
+        getrlimit(RLIMIT_NOFILE, &saved_);
+        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+        close(lowestFree);
+        rlimit none = saved_;
+        none.rlim_cur = static_cast<rlim_t>(lowestFree);
+        setrlimit(RLIMIT_NOFILE, &none);
+    }
+    ~NoFileLeft() { setrlimit(RLIMIT_NOFILE, &saved_); }
+    NoFileLeft(const NoFileLeft&) = delete;
+    NoFileLeft& operator=(const NoFileLeft&) = delete;
+
+private:
+    rlimit saved_{};
+};
+
+class FreshnessTable : public FreshnessTest,
+                       public testing::WithParamInterface<std::tuple<Change, Watch>> {};
+
+TEST_P(FreshnessTable, TheNextSendSeesTheChange)
+{
+    const auto& [row, watch] = GetParam();
+    if (watch == Watch::Overflowed && (queueLimit() < 0 || queueLimit() > (1 << 20)))
+        GTEST_SKIP() << "the inotify queue limit is too large to fill in a test: " << queueLimit();
+    if (row.before)
+        row.before(*this);
+    std::optional<TTraceViewerClient> client;
+    if (watch == Watch::NoneMade) {
+        const NoFileLeft noFile;
+        client.emplace();
+    } else {
+        client.emplace();
+    }
+    client->SendTraceMessage("first");
+    for (auto* viewer : {&main, &satellite})
+        if (*viewer)
+            (*viewer)->nextLine(std::chrono::milliseconds(200));
+    if (watch == Watch::Overflowed)
+        overflowTheQueue(path(""), queueLimit());
+    row.change(*this);
+
+    client->SendTraceMessage("second");
+    const auto textAt = [](std::optional<ViewerProcess>& viewer) -> std::optional<std::string> {
+        if (!viewer)
+            return std::nullopt;
+        const auto line = viewer->nextLine(std::chrono::milliseconds(0));
+        const auto printed = line ? parsePrinted(*line) : std::nullopt;
+        return printed ? std::optional(printed->text) : std::nullopt;
+    };
+    const auto started = startedTexts();
+    const bool atStarted = std::find(started.begin(), started.end(), "second") != started.end();
+    EXPECT_EQ(textAt(main) == "second", row.second == Arrival::Main);
+    EXPECT_EQ(textAt(satellite) == "second", row.second == Arrival::Satellite);
+    EXPECT_EQ(atStarted, row.second == Arrival::StartedViewer);
+    EXPECT_TRUE(client->sendEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, FreshnessTable,
+                         testing::Combine(testing::ValuesIn(kChanges),
+                                          testing::Values(Watch::Kept, Watch::NoneMade,
+                                                          Watch::Overflowed)),
+                         [](const auto& row) {
+                             const Watch watch = std::get<1>(row.param);
+                             return std::string(std::get<0>(row.param).name) +
+                                    (watch == Watch::Kept       ? "_Watched"
+                                     : watch == Watch::NoneMade ? "_NoWatch"
+                                                                : "_Overflowed");
+                         });
+
+} // namespace

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/system/PathChangeWatch.h"
+
+#include <string>
+
+namespace trace {
+
+// What the viewer's paths hold, for the search that every send makes: whether a socket is there
+// in the private sockets' folder, and the command line that would start the viewer. They are
+// looked at again only where the kernel's watch on them says that they changed, which sees
+// every change made before the send began.
+class ViewerSearch {
+public:
+    ViewerSearch(std::string socketFolder, std::string systemConfig);
+
+    // At the start of every send: reads the watch, and looks again where anything changed.
+    void update();
+
+    // A socket of either window in the sockets' folder, while it is private.
+    bool socketThere() const { return socketThere_; }
+    // [Viewer] ExePath, empty where the viewer counts as not installed.
+    const std::string& commandLine() const { return commandLine_; }
+
+    const std::string& socketFolder() const { return socketFolder_; }
+    const std::string& satelliteSocket() const { return satelliteSocket_; }
+    const std::string& mainSocket() const { return mainSocket_; }
+
+private:
+    std::string socketFolder_;
+    std::string satelliteSocket_;
+    std::string mainSocket_;
+    std::string systemConfig_;
+    platform::PathChangeWatch watch_;
+    bool socketThere_ = false;
+    std::string commandLine_;
+};
+
+} // namespace trace
