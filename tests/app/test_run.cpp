@@ -102,6 +102,7 @@ protected:
         delete trace;
         platform::setErrorBoxSink({});
         fs::remove(settingsFile);
+        fs::remove(journalFile());
     }
 
     void addFile(const std::string& name)
