@@ -4,7 +4,9 @@
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Directory.h"
 #include "platform/window/Application.h"
+#include "platform/window/ErrorBox.h"
 #include "resources/Resources.h"
+#include "settings/Placement.h"
 #include "trace/TraceIntf.h"
 
 #include <QApplication>
@@ -57,5 +59,9 @@ int main(int argc, char** argv)
         window.dlx->selectFolder(*startFolder);
     platform::closeAtSessionEnd(&window);
     window.show();
-    return application.exec();
+    const int status = application.exec();
+    // At a session's end nobody may have seen that the settings could not be saved.
+    if (status == 0 && platform::reportingUnattended() && !window.options->SavedSinceRestore())
+        return 1;
+    return status;
 }

@@ -17,6 +17,7 @@
 #include "trace/ViewerLink.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -93,6 +94,7 @@ protected:
         });
         settingsFile = exeFolderOf(platform::executablePath()) + "test_app_run.dat";
         fs::remove(settingsFile);
+        fs::remove(journalFile());
     }
     void TearDown() override
     {
@@ -100,6 +102,7 @@ protected:
         delete trace;
         platform::setErrorBoxSink({});
         fs::remove(settingsFile);
+        fs::remove(journalFile());
     }
 
     void addFile(const std::string& name)
@@ -118,6 +121,10 @@ protected:
     }
 
     std::vector<std::string> listed() const { return window->flx->Items(); }
+    std::string journalFile() const
+    {
+        return settingsFile.substr(0, settingsFile.size() - 4) + ".undo";
+    }
 
     const testsupport::TemporaryFolder temp{"lettrix-run"};
     const fs::path root{temp.path()};
@@ -204,6 +211,22 @@ TEST_F(Run, AShownCardCanBeUnmounted)
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->dlx->FolderPath() != folder.string(); }));
     EXPECT_TRUE(listed().empty());
     window->Button1->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The item can be chosen while a journal is there and no run goes; Ctrl+Z on the window is it.
+TEST_F(Run, CtrlZTakesTheRunBackWhileTheJournalIsThere)
+{
+    addFile("My Notes.TXT");
+    open();
+    EXPECT_FALSE(window->UndoLastRun1->isEnabled());
+    window->Button1->click();
+    ASSERT_EQ(listed(), std::vector<std::string>{"my notes.txt"});
+    EXPECT_TRUE(window->UndoLastRun1->isEnabled());
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(listed(), std::vector<std::string>{"My Notes.TXT"});
+    EXPECT_FALSE(window->UndoLastRun1->isEnabled());
+    EXPECT_FALSE(fs::exists(journalFile()));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
