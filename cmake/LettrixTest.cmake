@@ -21,7 +21,7 @@ function(lettrix_test)
     set(T_KIND unit)
   endif()
   if(T_KIND STREQUAL "unit" OR T_KIND STREQUAL "root")
-    set(main GTest::gtest GTest::gtest_main)
+    set(main lettrix_test_main)
   else()
     # Widgets need a QApplication before the first test runs.
     set(main lettrix_gui_test_main)
@@ -32,7 +32,10 @@ function(lettrix_test)
   if(T_KIND STREQUAL "gui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_KIND} ENVIRONMENT "${env}" TIMEOUT 600)
+  # A test executable whose tests passed but some skipped themselves exits 77
+  # (tests/support/SkippedExit.h): ctest lists it as skipped, not passed.
+  set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_KIND} ENVIRONMENT "${env}" TIMEOUT 600
+                       SKIP_RETURN_CODE 77)
 endfunction()
 
 # lettrix_desktop_test(NAME <name> SCRIPT <file.py> [ACCESSIBILITY])
@@ -61,6 +64,7 @@ function(lettrix_desktop_test)
   set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/desktop"
           ${LETTRIX_SANITIZER_ENV})
   # Alone: the suite waits fixed moments for menus and windows, which other tests' load outlasts.
+  # unittest ends "OK (skipped=N)" only where every case that ran passed: ctest says skipped.
   set_tests_properties(${T_NAME} PROPERTIES LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE
-                       ENVIRONMENT "${env}")
+                       ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "OK \\(skipped=")
 endfunction()
