@@ -1,5 +1,6 @@
 #include "app/casemain.h"
 
+#include "app/ClickText.h"
 #include "browse/FileSys.h"
 #include "browse/FolderPaths.h"
 #include "browse/NameOrder.h"
@@ -17,9 +18,9 @@
 #include "platform/system/OpenFolder.h"
 #include "platform/system/UserFolders.h"
 #include "platform/window/Colors.h"
+#include "platform/window/EnterClicks.h"
 #include "platform/window/ErrorBox.h"
 #include "platform/window/EventPoller.h"
-#include "platform/window/InputBlocker.h"
 #include "platform/window/RadioButton.h"
 #include "platform/window/TrayIcon.h"
 #include "settings/Placement.h"
@@ -30,9 +31,11 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
+#include <array>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -225,6 +228,7 @@ void TForm1::createWorkPanel()
     Button1 = new QPushButton(QStringLiteral("Lettrix!"), mp1);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(233, 198, 60, 25);
+    clickOnEnter(Button1);
 
     dlx = new TDirectoryTree(mp1);
     dlx->setObjectName(QStringLiteral("dlx"));
@@ -309,6 +313,10 @@ void TForm1::bindEvents()
             handledSlot(std::bind_front(&TForm1::ExitModule1Click, this, ExitModule1)));
     connect(Button1, &QPushButton::clicked, this,
             handledSlot(std::bind_front(&TForm1::Button1Click, this, Button1)));
+    connect(flx, &TFileList::filesChanged, this, &TForm1::describeClick);
+    connect(lower, &QAbstractButton::toggled, this, &TForm1::describeClick);
+    connect(upper, &QAbstractButton::toggled, this, &TForm1::describeClick);
+    describeClick();
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& at) { PopupMenu1->popup(mapToGlobal(at)); });
 }
@@ -454,20 +462,27 @@ void TForm1::FormClose(QObject*, CloseAction& Action)
     options->SaveSettings();
 }
 
-// While a run goes on the window stays alive, but what would change the run takes no input,
-// and the tree leaves the folder and the list as they are. A close asked for meanwhile is
-// carried out once the run has ended, also where it ended in an error.
+// While a run goes on the window stays alive, but what would change the run is disabled, and
+// the tree and the list leave the folder and the names as they are. The focus that disabling
+// moved on comes back. A close asked for meanwhile is carried out once the run has ended, also
+// where it ended in an error.
 class TForm1::RunScope {
 public:
-    explicit RunScope(TForm1& form)
-        : form_(form), blocker_({form.Button1, form.upper, form.lower, form.dlx, form.flx})
+    explicit RunScope(TForm1& form) : form_(form), focused_(form.focusWidget())
     {
         form_.running_ = true;
         form_.updateUndoItem();
         form_.dlx->holdForRun();
+        for (QWidget* control : controls())
+            control->setEnabled(false);
+        movedTo_ = form_.focusWidget();
     }
     ~RunScope()
     {
+        for (QWidget* control : controls())
+            control->setEnabled(true);
+        if (focused_ && form_.focusWidget() == movedTo_)
+            focused_->setFocus();
         form_.dlx->releaseAfterRun();
         form_.running_ = false;
         form_.updateUndoItem();
@@ -478,9 +493,21 @@ public:
     RunScope& operator=(const RunScope&) = delete;
 
 private:
+    std::array<QWidget*, 5> controls() const
+    {
+        return {form_.Button1, form_.upper, form_.lower, form_.dlx, form_.flx};
+    }
+
     TForm1& form_;
-    InputBlocker blocker_;
+    QPointer<QWidget> focused_;
+    QPointer<QWidget> movedTo_;
 };
+
+void TForm1::describeClick()
+{
+    Button1->setAccessibleDescription(browse::displayName(clickDescription(
+        dlx->FolderPath(), flx->Items().size(), flx->readError(), lower->isChecked())));
+}
 
 // A run or an undo as the window goes through both: the guard, the gauge and a trace line per
 // file while the window stays alive; then the repaint, the reload and the gauge back, and once
@@ -532,7 +559,11 @@ void TForm1::Button1Click(QObject*)
     // press the button without input events, so a run can be asked for during one.
     if (!dlx->FolderPath() || running_)
         return;
-    // The tree, the list and the case choice take no input and keep still until the run ends,
+    if (flx->readError()) {
+        showErrorBox(browse::displayName(unreadableFolderRunText(flx->folder(), flx->readError())));
+        return;
+    }
+    // The tree, the list and the case choice are disabled and keep still until the run ends,
     // so what they hold is read once; each file's trace line and rename still agree with the
     // window.
     const std::string folder = *dlx->FolderPath();

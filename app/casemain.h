@@ -88,6 +88,8 @@ private:
     void createWorkPanel();
     void createComponents();
     void bindEvents();
+    // The button's accessible description follows the folder, its files and the case chosen.
+    void describeClick();
     template <class Work> void runInWindow(Work& work);
     // "Undo Last Run" can be chosen while a journal is there and nothing runs.
     void updateUndoItem();

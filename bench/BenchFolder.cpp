@@ -88,9 +88,15 @@ void prepareFolder(const std::string& folder, const std::vector<std::string>& na
 
 std::size_t countMismatches(const std::string& folder, const std::vector<std::string>& names)
 {
-    std::unordered_set<std::string> expected;
+    std::vector<std::string> lowered;
     for (const std::string& name : names)
-        expected.insert(asciiLower(name));
+        lowered.push_back(asciiLower(name));
+    return countDifferences(folder, lowered);
+}
+
+std::size_t countDifferences(const std::string& folder, const std::vector<std::string>& names)
+{
+    std::unordered_set<std::string> expected(names.begin(), names.end());
     std::size_t mismatches = 0;
     forEachName(folder, [&](std::string_view name) {
         if (expected.erase(std::string(name)) == 0)

@@ -24,6 +24,9 @@ void prepareFolder(const std::string& folder, const std::vector<std::string>& na
 // file bears its lower-case name and nothing else is there.
 std::size_t countMismatches(const std::string& folder, const std::vector<std::string>& names);
 
+// The same against the names themselves, as a run taken back leaves them.
+std::size_t countDifferences(const std::string& folder, const std::vector<std::string>& names);
+
 // Removes the folder and the files in it.
 void removeFolder(const std::string& folder);
 

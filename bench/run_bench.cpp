@@ -21,9 +21,11 @@
 #include "browse/FileList.h"
 #include "browse/FileListing.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/UndoRun.h"
 #include "platform/system/Executable.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/window/Application.h"
+#include "settings/Placement.h"
 #include "settings/SettingsFileName.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
@@ -46,6 +48,7 @@
 #include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -219,16 +222,28 @@ double runTwoStepFloor(const std::string& folder)
 
 // The run without the window: the engine over the names the list would hold, with the trace
 // line per file that the click sends too.
-double runEngine(const std::string& folder)
+double runEngine(const std::string& folder, const std::string& journalFile)
 {
     const std::vector<std::string> names =
         browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto start = Clock::now();
     const conversion::RunFolder opened{folder, platform::openFolder(folder)};
-    conversion::ConversionRun run(opened, names, true);
+    conversion::ConversionRun run(opened, names, true, journalFile);
     conversion::RunHooks hooks;
     hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
     run.run(hooks);
+    return secondsSince(start);
+}
+
+// The run above, untimed, then its undo from the journal, with the trace line per file too.
+double runUndo(const std::string& folder, const std::string& journalFile)
+{
+    runEngine(folder, journalFile);
+    const auto start = Clock::now();
+    conversion::UndoRun undo(journalFile);
+    conversion::RunHooks hooks;
+    hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
+    undo.run(hooks);
     return secondsSince(start);
 }
 
@@ -307,6 +322,7 @@ struct Contender {
     std::string key;
     std::string label;
     std::function<double(const std::string& folder)> run;
+    bool restoresNames = false; // leaves the names as they were made
 };
 
 struct Result {
@@ -344,9 +360,18 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         contenders.push_back({"floor-shown", "list order, folder watched by the tree",
                               [&](const std::string& f) { return runFloorShown(form, f, root); }});
     }
-    if (!options.viewer)
+    // The journal goes on the volume of the renamed files, beside their folder.
+    const std::string journal = root + "/run_bench.undo";
+    const std::string settingsFile =
+        std::exchange(form.options->IniFileName, root + "/run_bench.dat");
+    if (!options.viewer) {
         contenders.push_back({"engine", "the run alone (ConversionRun)",
-                              [](const std::string& f) { return runEngine(f); }});
+                              [&](const std::string& f) { return runEngine(f, journal); }});
+        contenders.push_back({"engine-bare", "the run alone, no journal",
+                              [](const std::string& f) { return runEngine(f, {}); }});
+        contenders.push_back({"undo", "its undo (UndoRun)",
+                              [&](const std::string& f) { return runUndo(f, journal); }, true});
+    }
     contenders.push_back({"program", "Lettrix! (the button's click)", [&](const std::string& f) {
                               program.push_back(runProgram(form, f, root, files));
                               return program.back().click;
@@ -385,7 +410,8 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
             bench::prepareFolder(folder, names);
             result.preparation.push_back(secondsSince(start));
             result.seconds.push_back(contender.run(folder));
-            result.mismatches += bench::countMismatches(folder, names);
+            result.mismatches += contender.restoresNames ? bench::countDifferences(folder, names)
+                                                         : bench::countMismatches(folder, names);
             bench::removeFolder(folder);
         }
     }
@@ -397,6 +423,16 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
     const double floorSeconds = results.count("floor") ? median(results["floor"].seconds) : 0;
     for (const Contender& contender : contenders)
         printRow(contender.label, results[contender.key], floorSeconds, files);
+    std::filesystem::remove(journal);
+    form.options->IniFileName = settingsFile;
+    if (results.count("engine") && results.count("engine-bare") && results.count("undo")) {
+        const double withJournal = median(results["engine"].seconds);
+        const double bare = median(results["engine-bare"].seconds);
+        std::printf("  the journal costs the run %+.1f %% (goal: at most 3 %%); the undo takes "
+                    "%.2fx the run that made it (goal: at most 1x)\n",
+                    100 * (withJournal - bare) / bare,
+                    median(results["undo"].seconds) / withJournal);
+    }
     if (program.empty())
         return;
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -60,14 +61,14 @@ void UndoRun::run(const RunHooks& hooks)
 
     // Names exactly as the folder holds them: on a volume that ignores case, a look by name would
     // find the old name under the new one's spelling.
-    const std::unordered_set<std::string> present(listed->begin(), listed->end());
+    const std::unordered_set<std::string_view> present(listed->begin(), listed->end());
     // Files that an interrupted run or undo left under a temporary name, by their old name's
     // lower case: the old and the new name of an entry differ in ASCII case only.
     const CutNames cutNames(journal);
     std::unordered_map<std::string, std::string> setAside;
     for (const std::string& name : listed.value()) {
-        if (const std::string before = nameBeforeSetAside(name, cutNames); before != name)
-            setAside.emplace(lowerCaseName(before), name);
+        if (platform::oldNameInTemporaryName(name) || cutNames.oldNameOf(name))
+            setAside.emplace(lowerCaseName(nameBeforeSetAside(name, cutNames)), name);
     }
 
     platform::FolderRenamer renamer(opened);

@@ -10,8 +10,6 @@
 #include <QEvent>
 #include <QMetaObject>
 
-#include <climits>
-
 namespace settings {
 
 QMetaProperty findProperty(const QObject& object, std::string_view name)
@@ -31,10 +29,17 @@ QMetaProperty findProperty(const QObject& object, std::string_view name)
     return sameLetters;
 }
 
-bool usablePlacement(const QRect& outer, const platform::FrameMargins& frame, const QRect& desktop)
+QRect restoredPlacement(const std::optional<QPoint>& storedCorner, const QRect& defaultPlacement,
+                        const QRect& desktop)
 {
-    return outer.width() > frame.left + frame.right && outer.height() > frame.top + frame.bottom &&
-           desktop.contains(outer);
+    if (storedCorner) {
+        const QRect stored(*storedCorner, defaultPlacement.size());
+        if (desktop.contains(stored))
+            return stored;
+    }
+    if (desktop.contains(defaultPlacement))
+        return defaultPlacement;
+    return {desktop.topLeft(), defaultPlacement.size()};
 }
 
 TFormStorage::TFormStorage(platform::Form* owner) : platform::Component(owner), form_(owner) {}
@@ -44,7 +49,7 @@ void TFormStorage::setPreventResize(bool prevent)
     preventResize_ = prevent;
     form_->setMaximizeAllowed(!prevent);
     if (!prevent)
-        form_->holdSize(false);
+        form_->releaseSize();
 }
 
 void TFormStorage::loaded()
@@ -101,7 +106,10 @@ void TFormStorage::RestoreSettings()
 {
     savedSinceRestore_ = false;
     closing_ = false;
+    closeFailureReported_ = false;
     const ProfileFile file(IniFileName);
+    if (!restoredOnce_)
+        designSize_ = form_->size();
     if (Options.contains(fpPosition))
         restorePlacement(file);
     restoredOnce_ = true;
@@ -134,25 +142,21 @@ void TFormStorage::restorePlacement(const ProfileFile& file)
     if (!restoredOnce_)
         defaultPlacement_ = record.normalRect;
     const std::string normal = readPosition("NormPos");
+    std::optional<QPoint> corner;
     if (!normal.empty()) {
         found = true;
         const QRect& d = defaultPlacement_;
         const auto n = positionNumbers(
             normal, {d.left(), d.top(), d.left() + d.width(), d.top() + d.height()});
-        const long long width = static_cast<long long>(n[2]) - n[0];
-        const long long height = static_cast<long long>(n[3]) - n[1];
-        record.normalRect =
-            width > 0 && height > 0 && width <= INT_MAX && height <= INT_MAX
-                ? QRect(n[0], n[1], static_cast<int>(width), static_cast<int>(height))
-                : QRect();
+        // Only a rectangle that has an inside gives a corner; its size is never taken.
+        if (static_cast<long long>(n[2]) > n[0] && static_cast<long long>(n[3]) > n[1])
+            corner = QPoint(n[0], n[1]);
     }
     // Positions kept at another logical resolution would put the window in the wrong place.
     if (readInt(file, "PixelsPerInch", screen.pixelsPerInch) != screen.pixelsPerInch)
         found = false;
-    // A rectangle that would hide the window or give it an unusable size gives the default.
     if (found) {
-        if (!usablePlacement(record.normalRect, form_->frameMargins(), screen.desktop))
-            record.normalRect = defaultPlacement_;
+        record.normalRect = restoredPlacement(corner, defaultPlacement_, screen.desktop);
         form_->setPlacement(record);
     }
     form_->repaintNow();
@@ -253,10 +257,15 @@ void TFormStorage::formShow()
 
 void TFormStorage::formCloseQuery(bool canClose)
 {
-    // Every close query begins a close of its own; a refused one is none.
-    closing_ = canClose;
-    closeFailureReported_ = false;
-    if (!canClose || !Active || !form_->testAttribute(Qt::WA_WState_Created))
+    // A refused close is none. An allowed one lasts until the next restore, also where the
+    // close handler puts it off and it is asked for again (after a run): still one close.
+    if (!canClose) {
+        closing_ = false;
+        closeFailureReported_ = false;
+        return;
+    }
+    closing_ = true;
+    if (!Active || !form_->testAttribute(Qt::WA_WState_Created))
         return;
     try {
         SaveSettings();
@@ -285,16 +294,17 @@ bool TFormStorage::eventFilter(QObject* watched, QEvent* event)
     if (watched != form_ || formGone_ || !preventResize_ || event->spontaneous())
         return false;
     if (event->type() == QEvent::Show) {
-        // Held only once the show, and the restore before it, has given the window its size.
+        // Held once the show, and the restore before it, has placed the window; at the size it
+        // had before the window manager could squeeze it onto a small screen.
         QMetaObject::invokeMethod(
             this,
             [this] {
                 if (preventResize_ && !formGone_ && form_->isVisible())
-                    form_->holdSize(true);
+                    form_->holdSize(restoredOnce_ ? designSize_ : form_->size());
             },
             Qt::QueuedConnection);
     } else if (event->type() == QEvent::Hide) {
-        form_->holdSize(false);
+        form_->releaseSize();
     }
     return false;
 }

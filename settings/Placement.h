@@ -8,13 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 namespace platform {
 class Form;
-struct FrameMargins;
 } // namespace platform
 
 namespace settings {
@@ -93,12 +93,17 @@ private:
     bool closing_ = false;  // a close query let the form close; the next restore ends it
     bool closeFailureReported_ = false; // a failed save of this close was reported
     QRect defaultPlacement_;            // the outer rectangle the form had at the first restore
+    QSize designSize_;                  // and its client size, which the resize lock holds
     std::vector<StoredProperty> stored_;
 };
 
-// Whether a stored outer rectangle gives a window that can be used: all of it on the desktop,
-// with room for a client area inside the frame.
-bool usablePlacement(const QRect& outer, const platform::FrameMargins& frame, const QRect& desktop);
+// The outer rectangle a restore gives a window: always the size of its default placement (the
+// one the design and the creation handler gave it), at the stored corner where all of it is on
+// the desktop there, else at the default placement, and where even that is not wholly on the
+// desktop (a screen smaller than the window), at the desktop's top-left corner. No corner
+// (a stored rectangle without an inside) gives the default placement.
+QRect restoredPlacement(const std::optional<QPoint>& storedCorner, const QRect& defaultPlacement,
+                        const QRect& desktop);
 
 // The property of that name on the object's class: the exact spelling first, else one that
 // matches without regard to case, the most derived class's first. Invalid when there is none.

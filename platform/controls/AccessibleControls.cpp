@@ -12,7 +12,8 @@ namespace platform {
 
 namespace {
 
-// A control named by its accessible name, or else by the caption it shows.
+// A control named by its accessible name, or else by the caption it shows; a caption of blanks
+// only names nothing.
 template <class Control> class CaptionedAccessible : public QAccessibleWidget {
 public:
     CaptionedAccessible(Control* control, QAccessible::Role role) : QAccessibleWidget(control, role)
@@ -21,8 +22,10 @@ public:
 
     QString text(QAccessible::Text kind) const override
     {
-        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty())
-            return control()->Caption();
+        if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) {
+            const QString caption = control()->Caption();
+            return caption.trimmed().isEmpty() ? QString() : caption;
+        }
         return QAccessibleWidget::text(kind);
     }
 

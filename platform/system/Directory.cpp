@@ -93,7 +93,16 @@ SysResult<void> forEachEntry(const std::string& folder, const EntryVisitor& visi
 
 EntryKind entryKind(const std::string& path)
 {
-    return kindAt(AT_FDCWD, path.c_str());
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0)
+        return kindOfMode(info.st_mode);
+    const std::size_t slash = path.find_last_of('/');
+    if (errno != ENAMETOOLONG || slash == std::string::npos)
+        return EntryKind::Other;
+    // Too long for one call: the folder it lies in is opened a stretch at a time.
+    const SysResult<FileDescriptor> folder = openFolder(path.substr(0, slash + 1));
+    const std::string name = path.substr(slash + 1);
+    return folder ? kindAt(folder->get(), name.empty() ? "." : name.c_str()) : EntryKind::Other;
 }
 
 } // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/window/Application.h"
 
 #include "platform/system/QuitOnSignals.h"
+#include "platform/window/ErrorBox.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ void closeAtSessionEnd(QWidget* window)
 {
     const QPointer<QWidget> target(window);
     const auto close = [target] {
+        reportErrorsUnattended();
         if (target)
             target->close();
     };

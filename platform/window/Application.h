@@ -12,7 +12,9 @@ void setApplicationTitle(const QString& title);
 QString applicationTitle();
 
 // A session's end (SIGINT, SIGTERM, SIGHUP, or the session manager's request to commit data)
-// closes the window as its close box does. Call once, after the application object exists.
+// closes the window as its close box does, but waits for nobody: the boxes that are open close
+// and errors go to standard error (see reportErrorsUnattended). Call once, after the
+// application object exists.
 void closeAtSessionEnd(QWidget* window);
 
 // Maps the design's Windows faces onto installed metric-compatible free faces.

@@ -4,7 +4,11 @@
 #include "platform/window/Application.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
+
+#include <cstdio>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -12,6 +16,17 @@ ErrorBoxSink& sink()
 {
     static ErrorBoxSink instance;
     return instance;
+}
+
+bool unattended = false;
+std::vector<QMessageBox*> openBoxes; // the error boxes shown, innermost last
+
+void writeToStandardError(const QString& text, const QString& details)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(QCoreApplication::applicationName()),
+                 qPrintable(text));
+    if (!details.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(details));
 }
 } // namespace
 
@@ -26,13 +41,19 @@ void showErrorBox(const QString& message, const QString& details)
 {
     const QString caption = applicationTitle();
     const QString text = errorBoxText(message);
+    if (unattended) {
+        writeToStandardError(text, details);
+        return;
+    }
     if (sink()) {
         sink()(caption, text);
         return;
     }
     QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
     box.setDetailedText(details);
+    openBoxes.push_back(&box);
     box.exec();
+    std::erase(openBoxes, &box);
 }
 
 void showException(const std::exception& error)
@@ -50,6 +71,22 @@ void runHandled(const std::function<void()>& handler)
     } catch (const std::exception& error) {
         showException(error);
     }
+}
+
+void reportErrorsUnattended()
+{
+    unattended = true;
+    for (QMessageBox* box : openBoxes)
+        writeToStandardError(box->text(), box->detailedText());
+    // Each closes at once; their own event loops end as the calls that opened them return.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible())
+            dialog->done(QDialog::Rejected);
+}
+
+bool reportingUnattended()
+{
+    return unattended;
 }
 
 void setErrorBoxSink(ErrorBoxSink s)

@@ -21,6 +21,11 @@ void showException(const std::exception& error);
 // Runs a handler and shows any error that leaves it.
 void runHandled(const std::function<void()>& handler);
 
+// From a session's end on nobody is there to click OK: errors go to standard error instead of
+// a box, and the dialogs that are open close (an open error box's text goes there too).
+void reportErrorsUnattended();
+bool reportingUnattended();
+
 // Tests replace the modal box with a recorder, which gets the box's text without its details;
 // pass nothing to restore the real box.
 using ErrorBoxSink = std::function<void(const QString& caption, const QString& text)>;

@@ -14,6 +14,10 @@
 #include <QWindow>
 
 namespace platform {
+namespace {
+// The states that a window without a maximise box turns down.
+constexpr Qt::WindowStates refusedStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+} // namespace
 
 std::uint32_t initialWindowStyle(BorderStyle style)
 {
@@ -186,14 +190,20 @@ void Form::setPlacement(const WindowPlacement& p)
         windowHandle()->setFramePosition(p.normalRect.topLeft());
 }
 
-void Form::holdSize(bool hold)
+void Form::holdSize(QSize clientSize)
 {
-    if (hold) {
-        setFixedSize(size());
-    } else {
-        setMinimumSize(0, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    }
+    undoneSize_.reset();
+    heldSize_ = clientSize;
+    heldPosition_ = geometry().topLeft();
+    setFixedSize(clientSize);
+}
+
+void Form::releaseSize()
+{
+    undoneSize_.reset();
+    heldSize_.reset();
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 }
 
 void Form::setMaximizeAllowed(bool allowed)
@@ -301,14 +311,43 @@ void Form::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     rememberNormalFrame();
+    undoForeignSize();
     if (!loading_ && OnResize)
         runHandled([this] { OnResize(this); });
+}
+
+// While the size is held, Qt itself cannot change it, so any other size came from outside: a
+// resize request of another program, or a window manager that ignores the size hints.
+void Form::undoForeignSize()
+{
+    if (heldSize_ && size() == *heldSize_)
+        heldPosition_ = geometry().topLeft();
+    // Maximised or full screen, the refusal of the state gives the normal rectangle back.
+    if (!heldSize_ || size() == *heldSize_ || (windowState() & refusedStates))
+        return;
+    // The same size again right after the undo is the window manager's answer to it: it
+    // insists, and the window keeps what it was given rather than fight it in a loop.
+    if (size() == undoneSize_ && !undoAnswered_.hasExpired())
+        return;
+    undoneSize_ = size();
+    undoAnswered_.setRemainingTime(500);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            // Where the change moved the window too (a full screen that came first), it goes
+            // back to where it was.
+            if (heldSize_ && size() != *heldSize_ && !(windowState() & refusedStates))
+                setGeometry(QRect(heldPosition_, *heldSize_));
+        },
+        Qt::QueuedConnection);
 }
 
 void Form::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     rememberNormalFrame();
+    if (heldSize_ && size() == *heldSize_)
+        heldPosition_ = geometry().topLeft();
 }
 
 // The window manager's frame may change or go while the window fills the screen, so the frame
@@ -326,9 +365,8 @@ void Form::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange) {
         rememberNormalFrame();
         // Turned down at once: the window manager gives the window its normal rectangle back.
-        const Qt::WindowStates refused = Qt::WindowMaximized | Qt::WindowFullScreen;
-        if (!maximizeAllowed_ && (windowState() & refused))
-            setWindowState(windowState() & ~refused);
+        if (!maximizeAllowed_ && (windowState() & refusedStates))
+            setWindowState(windowState() & ~refusedStates);
         return;
     }
     if (event->type() != QEvent::ActivationChange)

@@ -2,10 +2,12 @@
 
 #include "platform/window/MouseSurface.h"
 
+#include <QDeadlineTimer>
 #include <QRect>
 #include <QWidget>
 
 #include <cstdint>
+#include <optional>
 
 namespace platform {
 
@@ -99,9 +101,12 @@ public:
     WindowPlacement placement() const;
     void setPlacement(const WindowPlacement& placement);
 
-    // Keeps the window manager from resizing the window: min and max size both at the
-    // current size. Released, the window can be given any size again.
-    void holdSize(bool hold);
+    // Keeps the window at this client size: min and max size both at it, and a size that
+    // another program or the window manager gives it all the same is undone at once (once per
+    // change, so a window manager that insists is not fought in a loop).
+    void holdSize(QSize clientSize);
+    // The window can be given any size again.
+    void releaseSize();
     // Not allowed, the window has no maximise box and turns down maximised and full screen,
     // whoever asks for them.
     void setMaximizeAllowed(bool allowed);
@@ -134,6 +139,7 @@ private:
     void resizeClient(int width, int height);
     void applyDecorations();
     void rememberNormalFrame();
+    void undoForeignSize();
 
     BorderStyle borderStyle_ = BorderStyle::bsSizeable;
     std::uint32_t style_;
@@ -144,6 +150,10 @@ private:
     bool maximizeAllowed_ = true;
     bool mapped_ = false;      // the window manager has put the window on the screen
     QPoint normalFrameOffset_; // client position less frame position, in the normal state
+    std::optional<QSize> heldSize_;
+    QPoint heldPosition_;             // the client's position when last seen at the held size
+    std::optional<QSize> undoneSize_; // the foreign size last undone
+    QDeadlineTimer undoAnswered_;     // until then, that size again is the answer to the undo
     mutable int knownCaptionHeight_ = 0;
 };
 

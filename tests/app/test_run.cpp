@@ -16,6 +16,8 @@
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
 
+#include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
@@ -92,6 +94,7 @@ protected:
         });
         settingsFile = exeFolderOf(platform::executablePath()) + "test_app_run.dat";
         fs::remove(settingsFile);
+        fs::remove(journalFile());
     }
     void TearDown() override
     {
@@ -99,6 +102,7 @@ protected:
         delete trace;
         platform::setErrorBoxSink({});
         fs::remove(settingsFile);
+        fs::remove(journalFile());
     }
 
     void addFile(const std::string& name)
@@ -117,6 +121,10 @@ protected:
     }
 
     std::vector<std::string> listed() const { return window->flx->Items(); }
+    std::string journalFile() const
+    {
+        return settingsFile.substr(0, settingsFile.size() - 4) + ".undo";
+    }
 
     const testsupport::TemporaryFolder temp{"lettrix-run"};
     const fs::path root{temp.path()};
@@ -203,6 +211,22 @@ TEST_F(Run, AShownCardCanBeUnmounted)
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->dlx->FolderPath() != folder.string(); }));
     EXPECT_TRUE(listed().empty());
     window->Button1->click();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// The item can be chosen while a journal is there and no run goes; Ctrl+Z on the window is it.
+TEST_F(Run, CtrlZTakesTheRunBackWhileTheJournalIsThere)
+{
+    addFile("My Notes.TXT");
+    open();
+    EXPECT_FALSE(window->UndoLastRun1->isEnabled());
+    window->Button1->click();
+    ASSERT_EQ(listed(), std::vector<std::string>{"my notes.txt"});
+    EXPECT_TRUE(window->UndoLastRun1->isEnabled());
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(listed(), std::vector<std::string>{"My Notes.TXT"});
+    EXPECT_FALSE(window->UndoLastRun1->isEnabled());
+    EXPECT_FALSE(fs::exists(journalFile()));
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
 
@@ -408,6 +432,62 @@ TEST_F(RunWithFailingViewer, TheRunsControlsTakeNoInputDuringARunAndKeepNoneForL
     EXPECT_FALSE(window->upper->isChecked());
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
     EXPECT_TRUE(window->isVisible());
+}
+
+// The controls that would change the run are drawn disabled while it goes, and say so to
+// assistive tools; Enter on the focused button starts the run, and the focus is back there after.
+TEST_F(RunWithFailingViewer, TheRunsControlsAreDisabledDuringARunAndEnterStartsIt)
+{
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    QWidget* const controls[] = {window->Button1, window->upper, window->lower, window->dlx,
+                                 window->flx};
+    std::vector<std::pair<bool, bool>> during; // enabled, and enabled as assistive tools see it
+    QTimer::singleShot(0, window, [&] {
+        for (QWidget* control : controls)
+            during.emplace_back(control->isEnabled(),
+                                !QAccessible::queryAccessibleInterface(control)->state().disabled);
+    });
+    window->Button1->setFocus();
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        during.clear();
+        QTest::keyClick(window->Button1, key);
+        EXPECT_EQ(during, std::vector(5, std::pair{false, false}));
+        EXPECT_EQ(QApplication::focusWidget(), window->Button1);
+        for (QWidget* control : controls)
+            EXPECT_TRUE(control->isEnabled());
+        window->upper->setCheckedState(true);
+        QTimer::singleShot(0, window, [&] {
+            for (QWidget* control : controls)
+                during.emplace_back(
+                    control->isEnabled(),
+                    !QAccessible::queryAccessibleInterface(control)->state().disabled);
+        });
+    }
+    // Both runs went: the first to lowercase, the second back to UPPERCASE.
+    EXPECT_EQ(listed(), (std::vector<std::string>{"ONE.TXT", "TWO.TXT"}));
+}
+
+// What a click does, for assistive tools: with the count, the folder and the case.
+TEST_F(Run, TheButtonsDescriptionSaysWhatAClickDoes)
+{
+    addFile("ONE.TXT");
+    addFile("TWO.TXT");
+    open();
+    const auto described = [this] {
+        return window->Button1->accessibleDescription().toStdString();
+    };
+    EXPECT_EQ(described(), "Renames the 2 files of " + folder.string() + " to lowercase");
+    window->upper->setCheckedState(true);
+    EXPECT_EQ(described(), "Renames the 2 files of " + folder.string() + " to UPPERCASE");
+    addFile("THREE.TXT");
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return described() == "Renames the 3 files of " + folder.string() + " to UPPERCASE";
+    }));
 }
 
 // The viewer reads each line and never answers: each file waits its limit before its rename,

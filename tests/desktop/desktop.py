@@ -121,11 +121,11 @@ class Program:
         else:
             os.chmod(self.folder, 0o555)
 
-    def start(self, env=None, args=()):
+    def start(self, env=None, args=(), stderr=None):
         full_env = dict(self.env)
         full_env.update(env or {})
         self.process = subprocess.Popen([*self.run_as, self.exe, *args], cwd=self.workdir,
-                                        env=full_env)
+                                        env=full_env, stderr=stderr)
         self.window = wait_for(lambda: (find_windows("Lettrix! 2000 ") or [None])[0],
                                what="the main window")
         # Managed: listed by the window manager, framed, and at rest where it was put.
@@ -210,6 +210,35 @@ class ExfatCard:
             run("losetup", "-d", self.device, check=False)
 
 
+def set_screen_size(width, height):
+    """Gives the X server's one screen another size through RandR, as a monitor change would."""
+    from Xlib import display
+    from Xlib.ext import randr
+    server = display.Display()
+    root = server.screen().root
+    resources = randr.get_screen_resources(root)
+    output, crtc = resources.outputs[0], resources.crtcs[0]
+    modes = [m.id for m in resources.modes if (m.width, m.height) == (width, height)]
+    if modes:
+        mode = modes[0]
+    else:
+        mode = randr.create_mode(root, (0, width, height, width * height * 60) + (0,) * 9,
+                                 f"{width}x{height}").mode
+        randr.add_output_mode(server, output, mode)
+    # The screen holds the monitor's mode at every step: it grows first and shrinks last.
+    current = root.get_geometry()
+    grows = width > current.width or height > current.height
+    if grows:
+        randr.set_screen_size(root, width, height, width * 254 // 960, height * 254 // 960)
+    randr.set_crtc_config(server, crtc, resources.config_timestamp, 0, 0, mode, randr.Rotate_0,
+                          [output])
+    if not grows:
+        randr.set_screen_size(root, width, height, width * 254 // 960, height * 254 // 960)
+    server.sync()
+    server.close()
+    wait_for(lambda: f"{width}x{height} pixels" in run("xdpyinfo"), what="the new screen size")
+
+
 def frame_extents(window):
     """Left, right, top and bottom of the window manager's frame around the client."""
     out = wait_for(lambda: "=" in prop(window, "_NET_FRAME_EXTENTS") and prop(window, "_NET_FRAME_EXTENTS"),
@@ -253,13 +282,18 @@ def popup_shown(known):
     return [int(w) for w in out.split() if int(w) not in known]
 
 
-def choose_only_menu_item(known, shot=None):
-    """Waits for the program's menu to open and clicks its one item."""
+# The pop-up menu's items, top to bottom.
+MENU_ITEMS = ("Undo Last Run", "Exit Module")
+
+
+def choose_menu_item(known, item, shot=None):
+    """Waits for the program's menu to open and clicks the item of that caption."""
     menu = wait_for(lambda: popup_shown(known), what="the menu")[0]
     x, y, w, h = stable(lambda: window_geometry(menu))
     if shot:
         screenshot(shot)
-    click_at(x + w // 2, y + h // 2)
+    row = MENU_ITEMS.index(item)
+    click_at(x + w // 2, y + h * (2 * row + 1) // (2 * len(MENU_ITEMS)))
 
 
 def hide_with_underscore(window):

@@ -127,6 +127,52 @@ class Accessibility(unittest.TestCase):
         gauge = self.find("progress bar", "Progress")
         d.wait_for(lambda: gauge.queryValue().currentValue == 0, what="the gauge back at 0%")
 
+    def test_3b_the_full_path_and_what_a_click_does_are_read_out(self):
+        tree = self.find("tree", "Folders")
+        selected = [row for row in tree if row is not None and pyatspi.STATE_SELECTED in states(row)]
+        self.assertEqual(len(selected), 1)
+        selected = selected[0]
+        self.assertEqual((selected.name, selected.description),
+                         (os.path.basename(self.workdir), self.workdir))
+        button = self.find("push button", "Lettrix!")
+        self.assertEqual(button.description,
+                         f"Renames the {len(NAMES)} files of {self.workdir} to lowercase")
+        # No control is named by blanks alone, such as the work panel's caption.
+        self.assertEqual([n.getRoleName() for n in controls(self.app)
+                          if n.name and not n.name.strip()], [])
+
+    def test_3c_enter_on_the_button_runs_and_the_runs_controls_say_they_are_disabled(self):
+        many = [f"DSC_{i:05d}.JPG" for i in range(20000)]
+        for name in many:
+            open(os.path.join(self.workdir, name), "w").close()
+        button = self.find("push button", "Lettrix!")
+        d.wait_for(lambda: button.description.startswith(f"Renames the {len(many) + len(NAMES)} "),
+                   what="the list to follow the folder")
+        run_controls = [button, self.find("radio button", "lowercase"),
+                        self.find("radio button", "UPPERCASE"), self.find("tree", "Folders"),
+                        self.find("list", "Files")]
+        d.run("xdotool", "windowactivate", "--sync", str(self.window))
+        for _ in TAB_STOPS[:TAB_STOPS.index(("push button", "Lettrix!")) + 1]:
+            d.run("xdotool", "key", "Tab")
+        d.wait_for(lambda: self.focused() == [("push button", "Lettrix!")],
+                   what="the focus on Lettrix!")
+        d.run("xdotool", "key", "KP_Enter")
+        disabled = d.wait_for(
+            lambda: all(pyatspi.STATE_ENABLED not in states(n) and
+                        pyatspi.STATE_SENSITIVE not in states(n) for n in run_controls),
+            timeout=20, what="the run's controls disabled")
+        self.assertTrue(disabled)
+        d.screenshot(os.path.join(SHOTS, "accessibility-run-disabled.png"))
+        d.wait_for(lambda: all(name.islower() for name in os.listdir(self.workdir)),
+                   timeout=60, what="every name converted")
+        d.wait_for(lambda: all(pyatspi.STATE_ENABLED in states(n) for n in run_controls),
+                   what="the run's controls enabled again")
+        d.wait_for(lambda: self.focused() == [("push button", "Lettrix!")],
+                   what="the focus back on Lettrix!")
+        # Back to the window's first focus for the keyboard's round.
+        d.run("xdotool", "key", "shift+Tab", "shift+Tab")
+        d.wait_for(lambda: self.focused() == [("panel", "Brand strip")], what="the strip's focus")
+
     def test_4_the_keyboard_reaches_every_control_and_acts_on_the_new_stops(self):
         d.run("xdotool", "windowactivate", "--sync", str(self.window))
         d.wait_for(lambda: self.focused() == [("panel", "Brand strip")], what="the strip's focus")

@@ -21,6 +21,7 @@ import desktop as d
 EXE, VIEWER, SHOTS = (sys.argv[1:4] + ["", "", ""])[:3]
 
 FILES = 12000
+BOX = "Lettrix! 2000"  # the error box; the main window's caption ends in a space
 GAUGE = (35 + 2, 233, 195, 16)  # in the window
 YELLOW = (255, 255, 0)
 SEND_EVENT = 25  # the core request
@@ -110,7 +111,7 @@ class LiveRun(unittest.TestCase):
     def renamed(self):
         return sum(1 for name in names_in(self.folder) if name.islower())
 
-    def start_run(self, folder_name):
+    def start_run(self, folder_name, settings_writable=True):
         """A fresh folder of camera names, the program started in it, and "Lettrix!" clicked."""
         self.folder = os.path.join(self.card.root, folder_name)
         os.mkdir(self.folder)
@@ -120,6 +121,8 @@ class LiveRun(unittest.TestCase):
                 f.write(name)
         self.program = d.Program(EXE, self.folder)
         self.programs.append(self.program)
+        if not settings_writable:
+            os.mkdir(self.program.settings_file)
         window = self.program.start()
         self.click(window, 35 + 262, 210)
         d.wait_for(lambda: self.renamed() > 0, what="the run to start")
@@ -190,8 +193,17 @@ class LiveRun(unittest.TestCase):
             except AssertionError:
                 if attempt:
                     raise
-        d.choose_only_menu_item(known, os.path.join(SHOTS, "live-run-tray-menu.png"))
+        d.choose_menu_item(known, "Exit Module", os.path.join(SHOTS, "live-run-tray-menu.png"))
         self.assert_stopped_mid_run_and_closed()
+
+    def test_a_close_during_a_run_says_its_failed_save_once(self):
+        window = self.start_run("DCIM", settings_writable=False)
+        self.click(window, 35 + 273 + 10, 10)
+        box = d.wait_for(lambda: (d.find_windows(BOX) or [None])[0], what="the error box")
+        d.run("xdotool", "key", "--window", str(box), "Return", check=False)
+        # The close goes on once the run has stopped; a second box would hold it up.
+        self.assertEqual(self.program.wait_exit(timeout=30), 0)
+        self.assertLess(self.renamed(), FILES, "the run went on to the end")
 
     def test_the_window_managers_close_and_sigterm_stop_the_run_after_the_file_in_hand(self):
         routes = {

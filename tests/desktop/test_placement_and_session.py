@@ -4,6 +4,7 @@ a session's end and Qt's own command-line options meet it, on a desktop with fra
 import os
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import time
@@ -14,6 +15,7 @@ import desktop as d
 EXE, VIEWER, SHOTS = sys.argv[1:4]
 
 AT_300_200 = "300,200,639,460"  # the frame rectangle of a window whose client is 331 x 252
+BOX = "Lettrix! 2000"  # the error box; the main window's caption ends in a space
 
 
 class Placement(unittest.TestCase):
@@ -53,19 +55,56 @@ class Placement(unittest.TestCase):
                     self.close_with_x(window)
                     self.assertEqual(self.stored_norm_pos(), AT_300_200)
 
-    def test_an_unusable_rectangle_gives_the_default_placement(self):
-        cases = {"500,500,501,501": ((0, 0), (331, 252)),
-                 "0,0,99999999999,-5": ((0, 0), (331, 252)),
-                 "0,0,1032,750": ((0, 0), (331, 252)),       # larger than the screen
-                 "900,100,1239,360": ((0, 0), (331, 252)),   # partly off the screen
-                 "10,20": ((10, 20), (321, 232))}            # up to the default's corner
-        for stored, (origin, client) in cases.items():
+    def test_the_file_gives_the_corner_only_and_never_the_size(self):
+        cases = {"100,100,200,150": (100, 100),
+                 "10,20": (10, 20),
+                 "500,500,501,501": (500, 500),
+                 "0,0,328,222": (0, 0),                      # squeezed on a small screen once
+                 "0,0,1032,750": (0, 0),                     # larger than the screen
+                 "800,100,1000,300": (0, 0),                 # off the screen at the window's size
+                 "900,100,1239,360": (0, 0),                 # partly off the screen
+                 "300,10,200,400": (0, 0)}                   # right not beyond left
+        for stored, origin in cases.items():
             with self.subTest(NormPos=stored):
                 self.store(stored)
                 window = self.start()  # visible and in the taskbar
                 self.assertEqual(d.frame_origin(window), origin)
-                self.assertEqual(d.window_geometry(window)[2:], client)
+                self.assertEqual(d.window_geometry(window)[2:], (331, 252))
                 self.close_with_x(window)
+                left, top = origin
+                self.assertEqual(self.stored_norm_pos(), f"{left},{top},{left + 339},{top + 260}")
+
+    def test_a_size_that_another_program_asks_for_is_undone_at_once(self):
+        self.store(AT_300_200)
+        window = self.start()
+        asks = {"xdotool windowsize": ("xdotool", "windowsize", str(window), "500", "400"),
+                "wmctrl -e": ("wmctrl", "-i", "-r", str(window), "-e", "0,-1,-1,600,500")}
+        for name, command in asks.items():
+            with self.subTest(ask=name):
+                d.run(*command)
+                time.sleep(0.3)
+                self.assertEqual(d.stable(lambda: d.window_geometry(window))[2:], (331, 252))
+        self.close_with_x(window)
+        self.assertEqual(self.stored_norm_pos(), AT_300_200)
+
+    def test_on_a_screen_smaller_than_the_window_it_keeps_its_size_in_the_corner(self):
+        self.store(AT_300_200)
+        d.set_screen_size(320, 240)
+        try:
+            window = self.start()
+            # Sized down by the window manager as it maps the window, and sized back once.
+            x, y, width, height = d.stable(lambda: d.window_geometry(window), reads=5)
+            self.assertEqual((width, height), (331, 252))
+            # The window manager may put the frame off the screen to show all of the client.
+            left, _, top, _ = d.frame_extents(window)
+            self.assertIn(d.frame_origin(window), ((0, 0), (-left, -top)))
+            self.assertEqual((x, y), d.stable(lambda: d.window_geometry(window))[:2])
+            self.close_with_x(window)
+        finally:
+            d.set_screen_size(1024, 768)
+        stored = self.stored_norm_pos().split(",")
+        self.assertEqual((int(stored[2]) - int(stored[0]), int(stored[3]) - int(stored[1])),
+                         (339, 260))
 
     def test_full_screen_and_maximise_are_turned_down(self):
         self.store(AT_300_200)
@@ -103,10 +142,56 @@ class Placement(unittest.TestCase):
                 self.assertEqual(self.stored_norm_pos(),
                                  f"{left},{top},{left + 339},{top + 260}")
 
-    def test_qt_options_on_the_command_line_change_nothing(self):
-        # Mirrored, the strip would be on the right and "X" elsewhere.
-        window = self.start(args=["-reverse"])
-        self.close_with_x(window)
+    def test_a_sessions_end_closes_an_open_box_and_does_not_wait(self):
+        for name in ("a.txt", "A.TXT"):
+            with open(os.path.join(self.workdir, name), "w") as f:
+                f.write(name)
+        self.store(AT_300_200)
+        window = self.start()
+        x, y, _, _ = d.window_geometry(window)
+        d.click_at(x + 35 + 262, y + 210)  # "Lettrix!": a.txt keeps its name, in a box
+        d.wait_for(lambda: d.find_windows(BOX), what="the run's error box")
+        self.program.process.send_signal(signal.SIGTERM)
+        # Before, the program waited for the box's OK, however long that took.
+        self.assertEqual(self.program.wait_exit(timeout=5), 0)
+        self.assertEqual(self.stored_norm_pos(), AT_300_200)
+
+    def test_a_sessions_end_writes_a_failed_save_to_standard_error_and_exits_with_1(self):
+        for sent in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=sent.name):
+                self.program.stop()
+                os.makedirs(self.program.settings_file, exist_ok=True)  # cannot be written
+                with tempfile.TemporaryFile() as errors:
+                    self.start(stderr=errors)
+                    self.program.process.send_signal(sent)
+                    self.assertEqual(self.program.wait_exit(timeout=5), 1)
+                    errors.seek(0)
+                    said = errors.read().decode()
+                self.assertEqual(said.count("Unable to write to "), 1, said)
+                self.assertEqual(d.find_windows(BOX), [])
+
+    def test_a_sessions_end_while_the_failed_saves_box_is_open(self):
+        os.makedirs(self.program.settings_file)
+        with tempfile.TemporaryFile() as errors:
+            window = self.start(stderr=errors)
+            x, y, _, _ = d.window_geometry(window)
+            d.click_at(x + 35 + 273 + 10, y + 10)  # "X"
+            d.wait_for(lambda: d.find_windows(BOX), what="the failed save's box")
+            self.program.process.send_signal(signal.SIGTERM)
+            # Closed unanswered: its text is said where someone may still read it.
+            self.assertEqual(self.program.wait_exit(timeout=5), 1)
+            errors.seek(0)
+            self.assertIn("Unable to write to ", errors.read().decode())
+
+    def test_qt_options_on_the_command_line_are_refused_and_reach_no_window(self):
+        # Mirrored, the strip would be on the right and "X" elsewhere; Qt never sees the option.
+        for option in ("-reverse", "-style=windows", "--platform=offscreen"):
+            with self.subTest(option=option):
+                refused = subprocess.run([self.program.exe, option], capture_output=True,
+                                         text=True, timeout=10)
+                self.assertEqual(refused.returncode, 2)
+                self.assertIn("Usage: lettrix2000 [FOLDER]", refused.stderr)
+        self.assertEqual(d.find_windows("Lettrix! 2000 "), [])
 
 
 if __name__ == "__main__":

@@ -41,7 +41,7 @@ class Tray(unittest.TestCase):
         d.click_at(*icon, button=3)
         d.wait_for(lambda: d.popup_shown({self.window}), what="the tray menu")
         self.assertFalse(d.find_windows("Lettrix! 2000 "), "a right click raises no click")
-        d.choose_only_menu_item({self.window}, os.path.join(SHOTS, "tray-menu.png"))
+        d.choose_menu_item({self.window}, "Exit Module", os.path.join(SHOTS, "tray-menu.png"))
         self.assertEqual(self.program.wait_exit(), 0)
         keys = d.settings_keys(self.program.settings_file)
         self.assertEqual(len(keys), 11, keys)
@@ -50,7 +50,7 @@ class Tray(unittest.TestCase):
     def test_exit_module_from_the_window_context_menu_saves_and_ends_the_program(self):
         x, y, _, _ = d.window_geometry(self.window)
         d.click_at(x + 35 + 150, y + 240, button=3)
-        d.choose_only_menu_item({self.window}, os.path.join(SHOTS, "context-menu.png"))
+        d.choose_menu_item({self.window}, "Exit Module", os.path.join(SHOTS, "context-menu.png"))
         self.assertEqual(self.program.wait_exit(), 0)
         self.assertEqual(len(d.settings_keys(self.program.settings_file)), 11)
 

@@ -229,13 +229,15 @@ struct PlacementCase {
     const char* name;
     std::string keys; // lines below [MAIN]
     QRect outer;      // with the window at (0, 0), 339 x 260 before the restore
+    QSize screen = {1024, 768};
 };
 
 class RestoredPlacement : public FormStorage,
                           public ::testing::WithParamInterface<PlacementCase> {};
 
-TEST_P(RestoredPlacement, FollowsTheKeys)
+TEST_P(RestoredPlacement, TakesTheCornerOnlyAndKeepsTheWindowOnTheScreen)
 {
+    useScreen(GetParam().screen.width(), GetParam().screen.height(), 96);
     testsupport::writeFile(file, "[MAIN]\r\n" + GetParam().keys + "lower_Checked=False\r\n" +
                                      "upper_Checked=True\r\n");
     auto form = start();
@@ -250,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Whole", "NormPos=120,90,459,350\r\n", {120, 90, 339, 260}},
         PlacementCase{"Blanks", "NormPos= 120 , 90 ,459, 350\r\n", {120, 90, 339, 260}},
         // Right and bottom default to the current right and bottom edges.
-        PlacementCase{"TwoNumbers", "NormPos=10,20\r\n", {10, 20, 329, 240}},
+        PlacementCase{"TwoNumbers", "NormPos=10,20\r\n", {10, 20, 339, 260}},
         PlacementCase{"Zeros", "NormPos=0,0,0,0\r\n", {0, 0, 339, 260}},
         PlacementCase{"RightBeforeLeft", "NormPos=300,10,200,400\r\n", {0, 0, 339, 260}},
         PlacementCase{"Garbage", "NormPos=a,b\r\n", {0, 0, 339, 260}},
@@ -264,14 +266,29 @@ INSTANTIATE_TEST_SUITE_P(
                       "NormPos(1024x768)=\r\nNormPos=5,6,344,266\r\n",
                       {5, 6, 339, 260}},
         PlacementCase{"OtherCase", "NORMPOS=120,90,459,350\r\n", {120, 90, 339, 260}},
-        // Rectangles that would hide the window or leave it no client area give the default.
-        PlacementCase{"NoClientArea", "NormPos=500,500,501,501\r\n", {0, 0, 339, 260}},
+        // The size is the window's own, whatever the rectangle's.
+        PlacementCase{"Smaller", "NormPos=500,500,501,501\r\n", {500, 500, 339, 260}},
+        PlacementCase{"Larger", "NormPos=200,100,600,400\r\n", {200, 100, 339, 260}},
+        PlacementCase{"FillsTheScreen", "NormPos=0,0,1024,768\r\n", {0, 0, 339, 260}},
+        PlacementCase{"LargerThanTheScreen", "NormPos=10,5,1032,770\r\n", {10, 5, 339, 260}},
+        PlacementCase{"BottomRightCorner", "NormPos=685,508,700,520\r\n", {685, 508, 339, 260}},
         PlacementCase{"BeyondInt", "NormPos=0,0,99999999999,-5\r\n", {0, 0, 339, 260}},
-        PlacementCase{"LargerThanTheScreen", "NormPos=0,0,1032,770\r\n", {0, 0, 339, 260}},
+        // A corner that would put part of the window off the screen gives the default.
+        PlacementCase{"FitsOnlyAtTheStoredSize", "NormPos=800,100,1000,300\r\n", {0, 0, 339, 260}},
         PlacementCase{"PartlyOffTheScreen", "NormPos=900,100,1239,360\r\n", {0, 0, 339, 260}},
         PlacementCase{"AboveTheScreen", "NormPos=100,-20,439,240\r\n", {0, 0, 339, 260}},
-        PlacementCase{"FillsTheScreen", "NormPos=0,0,1024,768\r\n", {0, 0, 1024, 768}}),
+        // A screen smaller than the window: its own size at the screen's corner.
+        PlacementCase{"SmallScreen", "NormPos=20,10,348,232\r\n", {0, 0, 339, 260}, {320, 240}}),
     [](const auto& test) { return std::string(test.param.name); });
+
+TEST(RestoredPlacementRule, OnADesktopSmallerThanTheWindowItStaysAtItsSizeInTheCorner)
+{
+    const QRect desktop(0, 30, 320, 210); // a panel above
+    EXPECT_EQ(restoredPlacement(QPoint(0, 30), {0, 0, 339, 260}, desktop), QRect(0, 30, 339, 260));
+    EXPECT_EQ(restoredPlacement(std::nullopt, {40, 50, 339, 260}, desktop), QRect(0, 30, 339, 260));
+    EXPECT_EQ(restoredPlacement(std::nullopt, {40, 50, 339, 260}, {0, 0, 1024, 768}),
+              QRect(40, 50, 339, 260));
+}
 
 struct PropertiesCase {
     const char* name;
@@ -384,10 +401,11 @@ TEST_F(FormStorage, ResizeLockHoldsAVisibleWindowOnlyAndAllowsNoMaximise)
     form->hide();
     EXPECT_NE(form->minimumSize(), form->maximumSize());
 
-    // Hidden, the window takes the stored size at the next show, and is held at that size.
+    // Hidden, the window takes the stored corner at the next show, at its own size, and is
+    // held at that size.
     testsupport::writeFile(file, "[MAIN]\r\nNormPos=10,10,410,310\r\n");
     show(*form);
-    EXPECT_EQ(form->outer(), QRect(10, 10, 400, 300));
+    EXPECT_EQ(form->outer(), QRect(10, 10, 339, 260));
     EXPECT_EQ(form->minimumSize(), form->size());
     EXPECT_EQ(form->maximumSize(), form->size());
 }
@@ -402,7 +420,7 @@ TEST_F(FormStorage, DamagedAndBinaryFilesAreReadWithoutHarmAndKeptWhenSaving)
     testsupport::writeFile(file, junk);
     auto form = start();
     // "\0\0\0" is no number: left keeps its current value, top becomes 20.
-    EXPECT_EQ(form->outer(), QRect(0, 20, 339, 240));
+    EXPECT_EQ(form->outer(), QRect(0, 20, 339, 260));
     EXPECT_TRUE(form->lower->isChecked());
     EXPECT_TRUE(form->atop->Lit());
 
@@ -410,7 +428,7 @@ TEST_F(FormStorage, DamagedAndBinaryFilesAreReadWithoutHarmAndKeptWhenSaving)
     const std::string text = fileText();
     const std::size_t section = junk.find("\r\n[MAIN]\r\n");
     EXPECT_EQ(text.substr(0, section + 10), junk.substr(0, section + 10));
-    EXPECT_NE(text.find("\r\nNormPos=0,20,339,260\r\nupper_Checked=False\r\nlower_Checked=True"
+    EXPECT_NE(text.find("\r\nNormPos=0,20,339,280\r\nupper_Checked=False\r\nlower_Checked=True"
                         "\r\natop_Lit=True\r\nFlags=0\r\n"),
               std::string::npos);
 }
@@ -506,6 +524,22 @@ TEST_F(FormStorage, EveryCloseReportsItsFailedSaveOnceAndASaveOutsideACloseThrow
     }
     form.reset(); // still in the second close
     EXPECT_EQ(errors.size(), 2u);
+
+    // A close that the close handler puts off while a run ends, asked for again afterwards.
+    errors.clear();
+    form = start();
+    show(*form);
+    bool running = true;
+    form->OnClose = [&](QObject*, platform::CloseAction& action) {
+        if (running)
+            action = platform::CloseAction::caNone;
+        else
+            form->options->SaveSettings();
+    };
+    EXPECT_FALSE(form->close());
+    running = false;
+    EXPECT_TRUE(form->close());
+    EXPECT_EQ(errors, std::vector<std::string>{error});
 
     form = start();
     EXPECT_THROW(form->options->SaveSettings(), platform::Exception);

@@ -123,8 +123,10 @@ TEST_P(RunAsUser, ListsAndRenamesOnlyWhatTheUserMay)
         if (line.starts_with("box: "))
             boxes.push_back(line);
     }
-    EXPECT_EQ(boxes, GetParam().box.empty() ? std::vector<std::string>{}
-                                            : std::vector<std::string>{GetParam().box});
+    std::string box = GetParam().box;
+    if (const auto at = box.find("{folder}"); at != std::string::npos)
+        box.replace(at, 8, folder_);
+    EXPECT_EQ(boxes, box.empty() ? std::vector<std::string>{} : std::vector<std::string>{box});
     ASSERT_EQ(::chmod(folder_.c_str(), 0755), 0);
     EXPECT_EQ(namesIn(folder_), GetParam().namesAfter);
     EXPECT_EQ(readFile(folder_ + "/" + GetParam().namesAfter.front()), "content");
@@ -135,8 +137,15 @@ const std::string readmeInHex = "524541444d452e545854"; // README.TXT
 INSTANTIATE_TEST_SUITE_P(
     Folders, RunAsUser,
     testing::Values(FolderCase{"OwnFolder", 0700, true, {readmeInHex}, {"readme.txt"}, ""},
-                    // Write and search rights, but no read right: nothing listed, nothing renamed.
-                    FolderCase{"UnreadableFolder", 0300, true, {}, {"README.TXT"}, ""},
+                    // Write and search rights, but no read right: nothing listed, nothing
+                    // renamed, and the box says why.
+                    FolderCase{"UnreadableFolder",
+                               0300,
+                               true,
+                               {},
+                               {"README.TXT"},
+                               "box: No file was renamed: {folder} cannot be read: permission "
+                               "denied."},
                     FolderCase{"RootsFolder",
                                0755,
                                false,

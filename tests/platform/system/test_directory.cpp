@@ -134,6 +134,10 @@ TEST_F(Folder, AFolderDeeperThanThePathLimitIsOpenedAStretchAtATime)
         ASSERT_TRUE(opened) << std::strerror(opened.error());
         EXPECT_EQ(namesOf(opened.value()), std::vector<std::string>{"File_19.TXT"});
     }
+    EXPECT_EQ(entryKind(path), EntryKind::Directory);
+    EXPECT_EQ(entryKind(path + "/"), EntryKind::Directory);
+    EXPECT_EQ(entryKind(path + "/File_19.TXT"), EntryKind::RegularFile);
+    EXPECT_EQ(entryKind(path + "/Missing"), EntryKind::Other);
     EXPECT_EQ(openFolder(path + "/File_19.TXT").error(), ENOTDIR);
     EXPECT_EQ(openFolder(path + "/Missing").error(), ENOENT);
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -66,6 +67,21 @@ TEST(Form, EmitsItsMomentsBesideTheHandlers)
     EXPECT_EQ(order, (std::vector<std::string>{"showing", "OnShow", "OnCloseQuery",
                                                "closeQueried refused", "OnCloseQuery",
                                                "closeQueried allowed", "destroying", "OnDestroy"}));
+}
+
+TEST(Form, AHeldSizeUndoesASizeThatTheWindowSystemGivesIt)
+{
+    Form form;
+    form.resize(331, 252);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.holdSize(QSize(331, 252));
+    // The window system gives the window another size, as another program's request would.
+    form.windowHandle()->resize(500, 400);
+    QTRY_COMPARE(form.size(), QSize(331, 252));
+    form.releaseSize();
+    form.resize(200, 100);
+    EXPECT_EQ(form.size(), QSize(200, 100));
 }
 
 TEST(ErrorBox, AddsAFullStopOnlyAfterCharactersThatSortAfterIt)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// What the command line asks of the program: at most one folder to show at start, or one of
+// the usual questions.
+struct CommandLine {
+    bool help = false;
+    bool version = false;
+    std::optional<std::string> folder; // as given
+    std::string error;                 // why the line is refused; empty where it is not
+};
+
+// Options begin with "-" until a "--"; everything else is the folder.
+CommandLine parseCommandLine(const std::vector<std::string>& arguments);
+
+// The full path of a folder given on the command line, read against the working directory:
+// "." steps are dropped and ".." steps go up, as the path reads. Nothing for a relative path
+// where the working directory is not known.
+std::optional<std::string> absoluteFolderPath(const std::optional<std::string>& workingFolder,
+                                              const std::string& given);
+
+// Why the tree cannot show a folder whose full path this is: a folder below a hidden one (a
+// name that begins with ".") is not shown. Empty where it can.
+std::string whyNotShown(const std::string& absolutePath);
+
+extern const char* const kUsage;     // the --help text
+extern const char* const kUsageLine; // the first line of it, for a refused command line
+extern const char* const kVersion;   // the program's name and version, one line
