@@ -10,38 +10,55 @@ if(LETTRIX_SANITIZE)
       "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan-suppressions.txt")
 endif()
 
-# lettrix_test(NAME <name> SOURCES <files...> LIBS <targets...> [KIND unit|gui|desktop|root])
+# lettrix_test(NAME <name> SOURCES <files...> LIBS <targets...> [KIND unit|gui|desktop|root]
+#              [ROOT_CASES <gtest filter>])
 #   unit:    plain C++ with no window
 #   gui:     Qt widgets on the offscreen platform
 #   desktop: a real X server with a window manager and tray (run under tests/desktop/run-desktop)
 #   root:    needs loop devices and FUSE mounts; skips itself where the machine cannot mount
+#   ROOT_CASES: the cases of a unit or gui executable that only catch their fault as root; they
+#   run apart, as the test <name>_root with the root label, and <name> runs the others.
 function(lettrix_test)
-  cmake_parse_arguments(T "" "NAME;KIND" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;KIND;ROOT_CASES" "SOURCES;LIBS" ${ARGN})
   if(NOT T_KIND)
     set(T_KIND unit)
   endif()
   if(T_KIND STREQUAL "unit" OR T_KIND STREQUAL "root")
-    set(main GTest::gtest GTest::gtest_main)
+    set(main lettrix_test_main)
   else()
     # Widgets need a QApplication before the first test runs.
     set(main lettrix_gui_test_main)
   endif()
   lettrix_executable(${T_NAME} SOURCES ${T_SOURCES} DEPENDS ${T_LIBS} ${main})
-  add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" ${LETTRIX_SANITIZER_ENV})
   if(T_KIND STREQUAL "gui")
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
-  set_tests_properties(${T_NAME} PROPERTIES LABELS ${T_KIND} ENVIRONMENT "${env}" TIMEOUT 600)
+  if(T_ROOT_CASES)
+    lettrix_add_gtest(${T_NAME} ${T_NAME} ${T_KIND} "${env}" --gtest_filter=-${T_ROOT_CASES})
+    lettrix_add_gtest(${T_NAME}_root ${T_NAME} root "${env}" --gtest_filter=${T_ROOT_CASES})
+  else()
+    lettrix_add_gtest(${T_NAME} ${T_NAME} ${T_KIND} "${env}")
+  endif()
 endfunction()
 
-# lettrix_desktop_test(NAME <name> SCRIPT <file.py> [ACCESSIBILITY])
+# The test <name>: a run of the test executable with that label, environment and arguments.
+function(lettrix_add_gtest name executable label env)
+  add_test(NAME ${name} COMMAND ${executable} ${ARGN})
+  # A test executable whose tests passed but some skipped themselves exits 77
+  # (tests/support/SkippedExit.h): ctest lists it as skipped, not passed.
+  set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 600
+                       SKIP_RETURN_CODE 77)
+endfunction()
+
+# lettrix_desktop_test(NAME <name> SCRIPT <file.py> [ACCESSIBILITY] [ROOT])
 #   Drives the real program with xdotool on its own X server with a window manager and tray.
 #   ACCESSIBILITY gives the script and the program a D-Bus session of their own, as a desktop
 #   session has, for the accessibility bus, and runs the script with the distribution's Python,
-#   the one its AT-SPI bindings are built for.
+#   the one its AT-SPI bindings are built for. ROOT: a script that needs root (exFAT mounts), also
+#   labelled root.
 function(lettrix_desktop_test)
-  cmake_parse_arguments(T "ACCESSIBILITY" "NAME;SCRIPT" "" ${ARGN})
+  cmake_parse_arguments(T "ACCESSIBILITY;ROOT" "NAME;SCRIPT" "" ${ARGN})
   # The system's interpreter, which the Debian packages of the suite (python3-xlib) serve.
   find_program(LETTRIX_DESKTOP_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH)
   if(NOT LETTRIX_DESKTOP_PYTHON)
@@ -61,6 +78,11 @@ function(lettrix_desktop_test)
   set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/desktop"
           ${LETTRIX_SANITIZER_ENV})
   # Alone: the suite waits fixed moments for menus and windows, which other tests' load outlasts.
-  set_tests_properties(${T_NAME} PROPERTIES LABELS desktop TIMEOUT 300 RUN_SERIAL TRUE
-                       ENVIRONMENT "${env}")
+  # unittest ends "OK (skipped=N)" only where every case that ran passed: ctest says skipped.
+  set(labels desktop)
+  if(T_ROOT)
+    list(APPEND labels root)
+  endif()
+  set_tests_properties(${T_NAME} PROPERTIES LABELS "${labels}" TIMEOUT 300 RUN_SERIAL TRUE
+                       ENVIRONMENT "${env}" SKIP_REGULAR_EXPRESSION "OK \\(skipped=")
 endfunction()

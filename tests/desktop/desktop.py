@@ -5,6 +5,7 @@ import shutil
 import subprocess
 import tempfile
 import time
+import unittest
 
 
 def run(*args, check=True):
@@ -80,18 +81,30 @@ def drag(x0, y0, x1, y1, button=1, modifiers=()):
 class Program:
     """The real lettrix2000, by default started from a copy of its executable in a folder of its
     own, so that its settings file lands beside it. An installed one runs where it is, as the
-    user that run_as names (a prefix such as setpriv's), with the environment given."""
+    user that run_as names (a prefix such as setpriv's), with the environment given.
 
-    def __init__(self, exe, workdir, installed=False, run_as=(), env=None):
+    user (a uid; root only) runs the copy as that user: its folder is then that user's own, below
+    a folder that the user can enter, as a build folder in one's home is. The working folder, and
+    any folder the program is to show, the test makes reachable for the user itself."""
+
+    def __init__(self, exe, workdir, installed=False, run_as=(), env=None, user=None):
+        self.user = user
+        self.process = None
+        self.workdir = workdir
+        self.env = dict(os.environ)
+        self.env.update(env or {})
         self.folder = None if installed else tempfile.mkdtemp(prefix="lettrix-exe-")
         self.exe = exe if installed else os.path.join(self.folder, "lettrix2000")
         if not installed:
             shutil.copy2(exe, self.exe)
-        self.workdir = workdir
         self.run_as = list(run_as)
-        self.env = dict(os.environ)
-        self.env.update(env or {})
-        self.process = None
+        if user is not None:
+            os.chown(self.folder, user, user)
+            self.run_as = as_user(user)
+            if subprocess.run([*self.run_as, "test", "-x", self.exe]).returncode != 0:
+                self.cleanup()
+                raise unittest.SkipTest(f"user {user} cannot reach {self.folder}: a folder above "
+                                        "it is closed to others; set TMPDIR to one that is not")
 
     @property
     def settings_file(self):
@@ -99,9 +112,12 @@ class Program:
 
     def close_folder(self):
         """Makes the copy's folder one that its user cannot write: for root, whom no mode
-        stops, a folder of another user."""
-        if os.geteuid() == 0:
-            os.chown(self.folder, 65534, 65534)
+        stops, a folder of another user; for another user, root's."""
+        if self.user is not None:
+            os.chown(self.folder, 0, 0)
+            os.chmod(self.folder, 0o755)
+        elif os.geteuid() == 0:
+            os.chown(self.folder, NOBODY, NOBODY)
         else:
             os.chmod(self.folder, 0o555)
 
@@ -131,6 +147,14 @@ class Program:
         if self.folder:
             os.chmod(self.folder, 0o700)
             shutil.rmtree(self.folder, ignore_errors=True)
+
+
+NOBODY = 65534
+
+
+def as_user(uid):
+    """The prefix that runs a command as that user, with that user's number as its only group."""
+    return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", "--"]
 
 
 def moved_and_restored(program):

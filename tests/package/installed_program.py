@@ -42,7 +42,7 @@ class InstalledProgram(unittest.TestCase):
             os.chown(outside(folder), uid, uid)
         run_as = ["chroot", ROOT]
         if uid != 0:
-            run_as += ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", "--"]
+            run_as += d.as_user(uid)
         self.program = d.Program(EXE, outside(self.home), installed=True, run_as=run_as,
                                  env={"HOME": self.home, "XDG_RUNTIME_DIR": runtime})
         moved, restored, status = d.moved_and_restored(self.program)

@@ -19,20 +19,22 @@ std::string helperPath()
 
 HelperProcess::HelperProcess(const std::vector<std::string>& arguments)
 {
-    start(arguments, nullptr);
+    start(helperPath(), arguments, nullptr);
 }
 
-HelperProcess::HelperProcess(const std::vector<std::string>& arguments, uid_t user)
+HelperProcess::HelperProcess(const std::string& program, const std::vector<std::string>& arguments,
+                             uid_t user)
 {
-    start(arguments, &user);
+    start(program, arguments, &user);
 }
 
-void HelperProcess::start(const std::vector<std::string>& arguments, const uid_t* user)
+void HelperProcess::start(const std::string& program, const std::vector<std::string>& arguments,
+                          const uid_t* user)
 {
     int pipeEnds[2];
     if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
         throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
-    std::vector<std::string> words{helperPath()};
+    std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)

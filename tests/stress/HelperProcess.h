@@ -12,8 +12,10 @@ namespace stress {
 class HelperProcess {
 public:
     explicit HelperProcess(const std::vector<std::string>& arguments);
-    // As that user, with that user's number as its only group (root may do this).
-    HelperProcess(const std::vector<std::string>& arguments, uid_t user);
+    // A copy of the helper at program, as that user, with that user's number as its only group
+    // (root may do this). The user must be able to reach the copy.
+    HelperProcess(const std::string& program, const std::vector<std::string>& arguments,
+                  uid_t user);
     ~HelperProcess();
     HelperProcess(const HelperProcess&) = delete;
     HelperProcess& operator=(const HelperProcess&) = delete;
@@ -28,7 +30,8 @@ public:
     int wait();
 
 private:
-    void start(const std::vector<std::string>& arguments, const uid_t* user);
+    void start(const std::string& program, const std::vector<std::string>& arguments,
+               const uid_t* user);
     bool readSome(int timeoutMs);
 
     pid_t pid_ = -1;

@@ -1,8 +1,12 @@
 #include "tests/stress/HelperProcess.h"
 #include "tests/stress/StressProgram.h"
 #include "tests/support/Folder.h"
+#include "tests/support/OrdinaryUser.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
+#include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,6 +35,18 @@ std::string testName(const testing::TestParamInfo<FolderCase>& info)
 // The program runs in a process of its own as an ordinary user: root heeds no permissions.
 class RunAsUser : public testing::TestWithParam<FolderCase> {
 protected:
+    // Root starts a copy of the helper that the user can reach: the build folder may lie in a
+    // folder that others cannot enter, as a home folder often is.
+    static void SetUpTestSuite()
+    {
+        if (::geteuid() != 0)
+            return;
+        helperCopy_ = std::make_unique<TemporaryFolder>("stress-helper");
+        ASSERT_EQ(::chmod(helperCopy_->path().c_str(), 0755), 0);
+        std::filesystem::copy_file(helperPath(), helperCopy_->at("stress_helper"));
+    }
+    static void TearDownTestSuite() { helperCopy_.reset(); }
+
     void SetUp() override
     {
         const bool root = ::geteuid() == 0;
@@ -38,6 +54,10 @@ protected:
             GTEST_SKIP() << "needs root to make a folder the user does not own";
         startProgramOnce();
         ASSERT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);
+        if (root && !reachableByTheUser({helperCopy_->at("stress_helper"), scratch_.path()}))
+            GTEST_SKIP() << "user " << nobody << " cannot reach " << scratch_.path()
+                         << ": a folder above it is closed to others; set TMPDIR to one that"
+                            " is not";
         ASSERT_EQ(::mkdir(folder_.c_str(), 0755), 0);
         writeFile(folder_ + "/README.TXT", "content");
         if (root && GetParam().ownedByTheUser) {
@@ -47,36 +67,59 @@ protected:
     }
     void TearDown() override { ::chmod(folder_.c_str(), 0755); }
 
-    // The helper's output up to its last line, which must come.
-    std::string helper(const std::vector<std::string>& arguments, const std::string& last)
+    static bool reachableByTheUser(const std::vector<std::string>& paths)
     {
-        const auto process = ::geteuid() == 0 ? std::make_unique<HelperProcess>(arguments, nobody)
-                                              : std::make_unique<HelperProcess>(arguments);
-        EXPECT_TRUE(process->waitForLine(last, std::chrono::seconds(30))) << process->output();
-        return process->output();
+        return asOrdinaryUser([&] {
+                   for (const std::string& path : paths)
+                       if (::access(path.c_str(), X_OK) != 0)
+                           return 1;
+                   return 0;
+               }) == 0;
     }
 
+    // The helper's lines before its last one, which must come; nothing where it does not.
+    std::optional<std::vector<std::string>> helper(const std::vector<std::string>& arguments,
+                                                   const std::string& last)
+    {
+        const auto process = helperCopy_ ? std::make_unique<HelperProcess>(
+                                               helperCopy_->at("stress_helper"), arguments, nobody)
+                                         : std::make_unique<HelperProcess>(arguments);
+        const bool came = process->waitForLine(last, std::chrono::seconds(30));
+        std::vector<std::string> before = lines(process->output());
+        if (!came || before.empty()) {
+            ADD_FAILURE() << "no line \"" << last << "\" from the helper; wait status "
+                          << process->wait() << ", output:\n"
+                          << process->output();
+            return std::nullopt;
+        }
+        before.pop_back();
+        return before;
+    }
+
+    static std::vector<std::string> lines(const std::string& text)
+    {
+        std::vector<std::string> all;
+        for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
+             start = end + 1)
+            all.push_back(text.substr(start, end - start));
+        return all;
+    }
+
+    static inline std::unique_ptr<TemporaryFolder> helperCopy_;
     TemporaryFolder scratch_;
     std::string folder_ = scratch_.path() + "/Work Folder";
 };
 
-std::vector<std::string> lines(const std::string& text)
-{
-    std::vector<std::string> all;
-    for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos;
-         start = end + 1)
-        all.push_back(text.substr(start, end - start));
-    return all;
-}
-
 TEST_P(RunAsUser, ListsAndRenamesOnlyWhatTheUserMay)
 {
-    std::vector<std::string> listed = lines(helper({"list", folder_}, "listed"));
-    listed.pop_back();
-    EXPECT_EQ(listed, GetParam().listed);
+    const auto listed = helper({"list", folder_}, "listed");
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(*listed, GetParam().listed);
 
+    const auto ran = helper({"run", folder_, "lower"}, "done");
+    ASSERT_TRUE(ran);
     std::vector<std::string> boxes;
-    for (const std::string& line : lines(helper({"run", folder_, "lower"}, "done"))) {
+    for (const std::string& line : *ran) {
         if (line.starts_with("box: "))
             boxes.push_back(line);
     }

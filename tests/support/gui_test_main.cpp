@@ -1,3 +1,5 @@
+#include "tests/support/SkippedExit.h"
+
 #include <QApplication>
 #include <QLocale>
 
@@ -11,5 +13,5 @@ int main(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return testsupport::exitStatusAfterTests(RUN_ALL_TESTS());
 }

@@ -94,13 +94,15 @@ TEST_P(ReplaceFile, WritesANewFileInOneStepAndKeepsTheOldFilesMode)
     EXPECT_EQ(othersIn(folder(), "a.dat"), std::vector<std::string>{});
 }
 
-TEST_P(ReplaceFile, ReplacesTheTargetOfALinkAndKeepsTheLink)
+// Volumes with symbolic links; exFAT has none.
+class ReplaceFileWithLinks : public ReplaceFile {};
+
+TEST_P(ReplaceFileWithLinks, ReplacesTheTargetOfALinkAndKeepsTheLink)
 {
     const std::string target = folder() + "/real.dat";
     const std::string link = folder() + "/link.dat";
     writeFile(target, "old");
-    if (::symlink("real.dat", link.c_str()) != 0)
-        GTEST_SKIP() << "the volume has no symbolic links";
+    ASSERT_EQ(::symlink("real.dat", link.c_str()), 0);
     ASSERT_TRUE(replaceFileAtomically(link, "new"));
     struct stat info {};
     ASSERT_EQ(::lstat(link.c_str(), &info), 0);
@@ -109,9 +111,16 @@ TEST_P(ReplaceFile, ReplacesTheTargetOfALinkAndKeepsTheLink)
 }
 
 // exFAT through FUSE has no unnamed files: the named temporary file stands in.
+std::string volumeName(const testing::TestParamInfo<VolumeKind>& info)
+{
+    return volumeKindName(info.param);
+}
+
 INSTANTIATE_TEST_SUITE_P(Volumes, ReplaceFile,
                          testing::Values(VolumeKind::Disk, VolumeKind::Tmpfs, VolumeKind::Exfat),
-                         [](const auto& test) { return std::string(volumeKindName(test.param)); });
+                         volumeName);
+INSTANTIATE_TEST_SUITE_P(Volumes, ReplaceFileWithLinks,
+                         testing::Values(VolumeKind::Disk, VolumeKind::Tmpfs), volumeName);
 
 TEST(ReplaceFileAtomically, FailsWithTheErrnoAndLeavesEverythingAsItWas)
 {

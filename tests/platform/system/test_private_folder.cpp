@@ -32,13 +32,18 @@ TEST(PrivateFolderTest, OnlyAFolderOfThisUserClosedToOthers)
         EXPECT_FALSE(platform::isPrivateFolder(bad)) << bad;
         EXPECT_THROW(platform::makePrivateFolder(bad), platform::Exception) << bad;
     }
-    if (geteuid() == 0) {
-        const std::string foreign = temp.at("foreign");
-        ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
-        ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
-        EXPECT_FALSE(platform::isPrivateFolder(foreign));
-        EXPECT_THROW(platform::makePrivateFolder(foreign), platform::Exception);
-    }
+}
+
+TEST(PrivateFolderTest, NotAnotherUsersFolder)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "needs root to give a folder to another user";
+    const testsupport::TemporaryFolder temp{"private-folder-test"};
+    const std::string foreign = temp.at("foreign");
+    ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(platform::isPrivateFolder(foreign));
+    EXPECT_THROW(platform::makePrivateFolder(foreign), platform::Exception);
 }
 
 } // namespace

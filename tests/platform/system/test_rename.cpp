@@ -219,7 +219,12 @@ TEST_P(Rename, ARefusingFolderKeepsEveryName)
     EXPECT_EQ(contents(), before);
 }
 
-TEST_P(Rename, AnAppendOnlyFolderKeepsEveryFile)
+// Linux's own volumes: case kept, symbolic links and file flags there.
+class RenameOnLinuxVolume : public Rename {};
+// Volumes that ignore case, where a case change takes two steps.
+class RenameWhereCaseIsIgnored : public Rename {};
+
+TEST_P(RenameOnLinuxVolume, AnAppendOnlyFolderKeepsEveryFile)
 {
     const std::string folder = path("Folder");
     ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
@@ -314,10 +319,9 @@ TEST_P(Rename, AFileThatComesBetweenTheStepsIsNotReplaced)
 }
 
 // Long names that differ only at their end are cut alike for their temporary names.
-TEST_P(Rename, ALongNameLeftBehindDoesNotBarAnotherCutAlike)
+TEST_P(RenameWhereCaseIsIgnored, ALongNameLeftBehindDoesNotBarAnotherCutAlike)
 {
-    if (!ignoresCase())
-        GTEST_SKIP() << "only a volume that ignores case takes two steps for a case change";
+    ASSERT_TRUE(ignoresCase());
     const std::string stem = "Long" + repeated("N", 240);
     create(temporaryNameOf(stem + "-1.TXT"), "left behind");
     create(stem + "-2.TXT", "the file");
@@ -327,10 +331,8 @@ TEST_P(Rename, ALongNameLeftBehindDoesNotBarAnotherCutAlike)
     EXPECT_EQ(contents(), before);
 }
 
-TEST_P(Rename, ASymbolicLinkIsRenamedItself)
+TEST_P(RenameOnLinuxVolume, ASymbolicLinkIsRenamedItself)
 {
-    if (ignoresCase())
-        GTEST_SKIP() << "the volume has no symbolic links";
     create("target.txt", "target");
     ASSERT_EQ(::symlink("target.txt", path("LINK.TXT").c_str()), 0);
     const auto before = contents();
@@ -358,16 +360,19 @@ TEST_P(Rename, ARenamerForAWholeFolderKeepsTheRulesAfterItHasLearnt)
     EXPECT_EQ(contents(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Volumes, Rename,
-                         testing::Values(Setting{VolumeKind::Disk, NoReplaceMove::RenameFlag},
-                                         Setting{VolumeKind::Disk, NoReplaceMove::HardLink},
-                                         Setting{VolumeKind::Disk, NoReplaceMove::CheckThenRename},
-                                         Setting{VolumeKind::Tmpfs, NoReplaceMove::RenameFlag},
-                                         Setting{VolumeKind::Tmpfs, NoReplaceMove::HardLink},
-                                         Setting{VolumeKind::Exfat, NoReplaceMove::RenameFlag},
-                                         Setting{VolumeKind::Exfat,
-                                                 NoReplaceMove::CheckThenRename}),
-                         settingName);
+const auto linuxVolumes = testing::Values(Setting{VolumeKind::Disk, NoReplaceMove::RenameFlag},
+                                          Setting{VolumeKind::Disk, NoReplaceMove::HardLink},
+                                          Setting{VolumeKind::Disk, NoReplaceMove::CheckThenRename},
+                                          Setting{VolumeKind::Tmpfs, NoReplaceMove::RenameFlag},
+                                          Setting{VolumeKind::Tmpfs, NoReplaceMove::HardLink});
+const auto caseIgnoringVolumes =
+    testing::Values(Setting{VolumeKind::Exfat, NoReplaceMove::RenameFlag},
+                    Setting{VolumeKind::Exfat, NoReplaceMove::CheckThenRename});
+
+INSTANTIATE_TEST_SUITE_P(Volumes, Rename, linuxVolumes, settingName);
+INSTANTIATE_TEST_SUITE_P(CaseIgnoringVolumes, Rename, caseIgnoringVolumes, settingName);
+INSTANTIATE_TEST_SUITE_P(Volumes, RenameOnLinuxVolume, linuxVolumes, settingName);
+INSTANTIATE_TEST_SUITE_P(Volumes, RenameWhereCaseIsIgnored, caseIgnoringVolumes, settingName);
 
 TEST(FolderRenamer, StaysInTheFolderItOpenedAndFailsWhereItOpenedNone)
 {
