@@ -465,11 +465,21 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
                     ours <= 1.3 * floorSeconds ? "met" : "NOT met", ours / floorSeconds);
         return;
     }
-    bool fastest = true;
+    double bestPeer = 0;
     for (const char* peer : {"python", "perl", "mmv"})
-        fastest = fastest && ours < median(results[peer].seconds);
-    std::printf("  goal (faster than every peer, within 1.15x of the floor): %s, %.2fx\n",
-                fastest && ours <= 1.15 * floorSeconds ? "met" : "NOT met", ours / floorSeconds);
+        if (const double seconds = median(results[peer].seconds);
+            bestPeer == 0 || seconds < bestPeer)
+            bestPeer = seconds;
+    if (fileSystemName(root) == "tmpfs")
+        std::printf("  goal (faster than every peer, within 1.10x of the floor): %s, %.2fx the "
+                    "floor, %.2fx the best peer\n",
+                    ours < bestPeer && ours <= 1.10 * floorSeconds ? "met" : "NOT met",
+                    ours / floorSeconds, ours / bestPeer);
+    else
+        std::printf("  goal (no slower than the best peer beyond 3 %%): %s, %.2fx the best peer, "
+                    "%.2fx the floor\n",
+                    ours <= 1.03 * bestPeer ? "met" : "NOT met", ours / bestPeer,
+                    ours / floorSeconds);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
-// Cost of SendTraceMessage: without a viewer (the search that every send repeats) and with a
-// viewer in print mode, against a rename for scale.
+// Cost of SendTraceMessage: without a viewer (the search that every send repeats, answered from
+// the watch on the viewer's paths, and without a watch) and with a viewer in print mode, against
+// a rename for scale.
 //   trace_send_bench [sends]   (default 200000; the viewer part uses a tenth of them)
 
 #include "platform/system/Spawn.h"
@@ -14,6 +15,8 @@
 #include <fstream>
 #include <signal.h>
 #include <string>
+#include <sys/inotify.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -30,9 +33,8 @@ double nanosecondsEach(Clock::duration elapsed, long count)
            static_cast<double>(count);
 }
 
-void timeSends(const char* what, long sends)
+void timeSends(const char* what, long sends, TTraceViewerClient client = TTraceViewerClient())
 {
-    TTraceViewerClient client;
     const std::string line = "/home/user/Documents/Some Folder/PHOTO 0001.JPG";
     const auto start = Clock::now();
     for (long i = 0; i < sends; ++i)
@@ -53,8 +55,8 @@ void timeRenames(const std::string& folder, long count)
     std::printf("%-52s %9.0f ns each\n", ("rename() in " + folder).c_str(), each);
 }
 
-// The least a search can cost without a viewer: one look for the socket folder and one for the
-// viewer's settings file, both missing.
+// What a search that looks at the paths costs at least without a viewer: one look for the socket
+// folder and one for the viewer's settings file, both missing.
 void timeMissingLookups(const std::string& folder, const std::string& config, long count)
 {
     struct stat info {};
@@ -63,8 +65,38 @@ void timeMissingLookups(const std::string& folder, const std::string& config, lo
         lstat(folder.c_str(), &info);
         stat(config.c_str(), &info);
     }
-    std::printf("%-52s %9.0f ns\n", "floor: lstat + stat of two missing paths",
+    std::printf("%-52s %9.0f ns\n", "looking: lstat + stat of two missing paths",
                 nanosecondsEach(Clock::now() - start, count));
+}
+
+// The floor of a search answered from a watch: one read of its empty queue.
+void timeEmptyQueueReads(const std::string& folder, long count)
+{
+    const int queue = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    inotify_add_watch(queue, folder.c_str(), IN_CREATE | IN_DELETE);
+    char buffer[4096];
+    const auto start = Clock::now();
+    for (long i = 0; i < count; ++i)
+        if (read(queue, buffer, sizeof buffer) > 0)
+            std::abort();
+    std::printf("%-52s %9.0f ns\n", "floor: one read of an empty inotify queue",
+                nanosecondsEach(Clock::now() - start, count));
+    close(queue);
+}
+
+// A client made while no file descriptor is left has no watch: it looks at the paths each send.
+TTraceViewerClient clientWithoutWatch()
+{
+    rlimit saved{};
+    getrlimit(RLIMIT_NOFILE, &saved);
+    const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    close(lowestFree);
+    rlimit none = saved;
+    none.rlim_cur = static_cast<rlim_t>(lowestFree);
+    setrlimit(RLIMIT_NOFILE, &none);
+    TTraceViewerClient client;
+    setrlimit(RLIMIT_NOFILE, &saved);
+    return client;
 }
 
 } // namespace
@@ -81,7 +113,9 @@ int main(int argc, char** argv)
     setenv("TRACE_VIEWER_SYSTEM_CONFIG", (root + "/viewer.ini").c_str(), 1);
 
     timeMissingLookups(trace::viewerSocketFolder(), root + "/viewer.ini", sends);
+    timeEmptyQueueReads(root, sends);
     timeSends("no viewer: no socket folder, no viewer.ini", sends);
+    timeSends("the same, no watch: the paths looked at", sends, clientWithoutWatch());
     mkdir(trace::viewerSocketFolder().c_str(), 0700);
     timeSends("no viewer: empty socket folder, no viewer.ini", sends);
     std::ofstream(root + "/viewer.ini") << "[Viewer]\r\nExePath=\r\n";

@@ -40,14 +40,14 @@ void TTraceViewerClient::SendTraceMessage(const std::string& text)
 {
     if (!SendEnabled)
         return;
-    const std::uint32_t tick = platform::tickCount();
     const auto target = findTarget();
     // A refused or failed send is no concern of the caller. The record is made only for a
-    // viewer, as most sends find none.
+    // viewer, as most sends find none; its time is the moment it leaves.
     if (!target)
         return;
     const auto answered = platform::sendAndAwaitAnswer(
-        target->fd.get(), trace::encodeTraceLine(tick, appName_, text), waitFromNow());
+        target->fd.get(), trace::encodeTraceLine(platform::tickCount(), appName_, text),
+        waitFromNow());
     if (!answered && answered.error() == ETIMEDOUT && inRun_)
         hung_.remember(target->socketFile, target->peerProcess);
 }

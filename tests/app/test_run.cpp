@@ -345,6 +345,28 @@ TEST_F(RunWithFailingViewer, AViewerThatNeverAnswersCostsARunOneLimitAndIsTriedA
     EXPECT_TRUE(TraceClient->sendEnabled());
 }
 
+TEST_F(RunWithFailingViewer, AnUndoTooCostsAViewerThatNeverAnswersOneLimit)
+{
+    std::vector<std::string> upper;
+    for (int i = 0; i < 20; ++i) {
+        upper.push_back("FILE" + std::to_string(i) + ".TXT");
+        addFile(upper.back());
+    }
+    std::sort(upper.begin(), upper.end());
+    open();
+    window->Button1->click();
+    ASSERT_TRUE(window->UndoLastRun1->isEnabled());
+    FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
+    ASSERT_TRUE(hung.listening());
+    const auto start = std::chrono::steady_clock::now();
+    window->UndoLastRun1->trigger();
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, kLimit);
+    EXPECT_LT(took, 3 * kLimit);
+    EXPECT_EQ(hung.recordsRead(), 1);
+    EXPECT_EQ(listed(), upper);
+}
+
 // With the full limit: the wait for a hung viewer keeps the window alive, and a close ends it.
 TEST_F(RunWithFailingViewer, AClosedWindowEndsTheWaitForAHungViewerWithinASecond)
 {

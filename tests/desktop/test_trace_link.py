@@ -5,6 +5,7 @@ that never opens its socket is started once, reaped when it ends and left runnin
 import os
 import shutil
 import signal
+import socket
 import subprocess
 import sys
 import tempfile
@@ -29,6 +30,16 @@ def process_state(pid):
             return f.read().rsplit(")", 1)[1].split()[0]
     except FileNotFoundError:
         return None
+
+
+def accepts(path):
+    """Whether a listener takes connections at the socket: its file comes before it listens."""
+    with socket.socket(socket.AF_UNIX, socket.SOCK_SEQPACKET) as connection:
+        try:
+            connection.connect(path)
+            return True
+        except OSError:
+            return False
 
 
 class TraceLink(unittest.TestCase):
@@ -65,7 +76,9 @@ class TraceLink(unittest.TestCase):
     def name_back(self):
         """Gives the files their upper-case names again, and lets the list follow."""
         for name in self.names:
-            os.rename(os.path.join(self.workdir, name.lower()), os.path.join(self.workdir, name))
+            lowered = os.path.join(self.workdir, name.lower())
+            if os.path.exists(lowered):
+                os.rename(lowered, os.path.join(self.workdir, name))
         time.sleep(1.5)
 
     def press_lettrix(self, window):
@@ -80,21 +93,32 @@ class TraceLink(unittest.TestCase):
         return time.monotonic() - start
 
     def test_a_stopped_viewer_costs_a_run_one_limit_and_a_close_ends_the_wait_at_once(self):
-        self.viewer = subprocess.Popen([VIEWER, "--print"], stdout=subprocess.DEVNULL)
-        socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "trace-viewer", "main.sock")
-        d.wait_for(lambda: os.path.exists(socket), what="the viewer's socket")
+        # A session of its own, as a viewer has: a stopped process in a group that the end of
+        # another process leaves orphaned would be sent SIGHUP and SIGCONT.
+        self.viewer = subprocess.Popen([VIEWER, "--print"], stdout=subprocess.DEVNULL,
+                                       start_new_session=True)
+        main = os.path.join(os.environ["XDG_RUNTIME_DIR"], "trace-viewer", "main.sock")
+        d.wait_for(lambda: accepts(main), what="the viewer listening")
         self.viewer.send_signal(signal.SIGSTOP)
         window = self.program.start()
         took = self.run_until_lowered(window, timeout=LIMIT + 20)
         self.assertGreater(took, LIMIT - 1)
         self.assertLess(took, LIMIT + 5, "200 files, one wait")
 
-        # The next run waits for it afresh; the window manager's close ends the wait.
+        # The next run waits for it afresh; a close during the wait ends it at once, the
+        # window manager's as a session's end.
         self.name_back()
+        self.close_during_the_wait(window, lambda: d.run("wmctrl", "-i", "-c", hex(window)))
+        self.name_back()
+        window = self.program.start()
+        self.close_during_the_wait(window,
+                                   lambda: self.program.process.send_signal(signal.SIGTERM))
+
+    def close_during_the_wait(self, window, close):
         self.press_lettrix(window)
         time.sleep(1.5)
         closed = time.monotonic()
-        d.run("wmctrl", "-i", "-c", hex(window))
+        close()
         self.assertEqual(self.program.wait_exit(timeout=LIMIT), 0)
         self.assertLess(time.monotonic() - closed, 1.5, "the close waited for the viewer")
         self.assertEqual(len(names_in(self.workdir)), len(self.names))

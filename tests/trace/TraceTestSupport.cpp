@@ -79,7 +79,13 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
     for (auto& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
-    const int error = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ);
+    // A session of its own, as a viewer has: a viewer stopped by a test in a process group that
+    // another process's end leaves orphaned would be sent SIGHUP and SIGCONT.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const int error = posix_spawn(&pid_, argv[0], &actions, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     close(err[1]);
