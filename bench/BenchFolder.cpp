@@ -1,5 +1,7 @@
 #include "bench/BenchFolder.h"
 
+#include "conversion/CaseMapping.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -60,15 +62,6 @@ std::vector<std::string> benchNames(int count)
     return names;
 }
 
-std::string asciiLower(const std::string& name)
-{
-    std::string lowered = name;
-    for (char& c : lowered)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c + ('a' - 'A'));
-    return lowered;
-}
-
 void prepareFolder(const std::string& folder, const std::vector<std::string>& names)
 {
     if (mkdir(folder.c_str(), 0755) != 0)
@@ -90,7 +83,7 @@ std::size_t countMismatches(const std::string& folder, const std::vector<std::st
 {
     std::vector<std::string> lowered;
     for (const std::string& name : names)
-        lowered.push_back(asciiLower(name));
+        lowered.push_back(conversion::lowerCaseName(name));
     return countDifferences(folder, lowered);
 }
 

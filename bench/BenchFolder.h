@@ -13,9 +13,6 @@ namespace bench {
 // a fixed scrambled order; one in 50 carries UTF-8 letters that no contender may change.
 std::vector<std::string> benchNames(int count);
 
-// The ASCII lower-case form, as every contender is asked to give it.
-std::string asciiLower(const std::string& name);
-
 // Creates folder (which must not exist) with an empty file for each name and writes it all to
 // the disk, so that no contender pays for another's writeback.
 void prepareFolder(const std::string& folder, const std::vector<std::string>& names);

@@ -20,6 +20,7 @@
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
 #include "browse/FileListing.h"
+#include "conversion/CaseMapping.h"
 #include "conversion/ConversionRun.h"
 #include "conversion/UndoRun.h"
 #include "platform/system/Executable.h"
@@ -189,7 +190,7 @@ double runRenameLoop(const std::string& folder, const std::vector<std::string>& 
     const auto start = Clock::now();
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
-        const std::string to = folder + "/" + bench::asciiLower(name);
+        const std::string to = folder + "/" + conversion::lowerCaseName(name);
         renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
     }
     return secondsSince(start);
@@ -213,7 +214,7 @@ double runTwoStepFloor(const std::string& folder)
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
         const std::string aside = folder + "/bench-aside-" + name;
-        const std::string to = folder + "/" + bench::asciiLower(name);
+        const std::string to = folder + "/" + conversion::lowerCaseName(name);
         std::rename(from.c_str(), aside.c_str());
         std::rename(aside.c_str(), to.c_str());
     }

@@ -1,6 +1,6 @@
 #include "browse/FileListing.h"
 
-#include <cstring>
+#include "platform/system/ErrorText.h"
 
 namespace browse {
 
@@ -56,10 +56,7 @@ platform::SysResult<std::vector<std::string>> readShownFolders(const std::string
 
 std::string cannotBeReadText(int error)
 {
-    std::string why = std::strerror(error);
-    if (!why.empty() && why[0] >= 'A' && why[0] <= 'Z')
-        why[0] = static_cast<char>(why[0] - 'A' + 'a');
-    return "cannot be read: " + why;
+    return "cannot be read: " + platform::errorText(error);
 }
 
 bool hasShownFolder(const std::string& folder)

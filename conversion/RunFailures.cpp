@@ -1,8 +1,9 @@
 #include "conversion/RunFailures.h"
 
+#include "platform/system/ErrorText.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace conversion {
 
@@ -30,12 +31,8 @@ std::string renameFailureReason(int error, std::string_view newName)
         return "the new name is too long";
     case ENOSPC:
         return "the volume is full";
-    default: {
-        std::string text = std::strerror(error);
-        if (!text.empty() && text[0] >= 'A' && text[0] <= 'Z')
-            text[0] = static_cast<char>(text[0] + 0x20);
-        return text;
-    }
+    default:
+        return platform::errorText(error);
     }
 }
 

@@ -17,9 +17,8 @@ import desktop as d
 EXE, VIEWER, SHOTS = sys.argv[1:4]
 
 BOX = "Lettrix! 2000"  # the error box; the main window's caption ends in a space
-NOBODY = 65534
-AS_ORDINARY_USER = (["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
-                    if os.geteuid() == 0 else [])
+# Root runs the program as user nobody, whom file modes bind; an ordinary user as itself.
+ORDINARY_USER = d.NOBODY if os.geteuid() == 0 else None
 
 
 def names_in(folder):
@@ -35,9 +34,9 @@ def make_files(folder, *names):
 
 def give_to_user(*paths):
     """Paths that the program, running as the ordinary user, owns."""
-    if AS_ORDINARY_USER:
+    if ORDINARY_USER is not None:
         for path in paths:
-            os.chown(path, NOBODY, NOBODY)
+            os.chown(path, ORDINARY_USER, ORDINARY_USER)
 
 
 class List(unittest.TestCase):
@@ -59,14 +58,12 @@ class List(unittest.TestCase):
 
     def program(self, workdir, ordinary_user=False):
         env = {}
-        run_as = []
+        user = None
         if ordinary_user:
-            run_as = AS_ORDINARY_USER
+            user = ORDINARY_USER
             env = {"HOME": self.home, "XDG_CONFIG_HOME": os.path.join(self.home, "config"),
                    "XDG_RUNTIME_DIR": os.path.join(self.home, "runtime")}
-        program = d.Program(EXE, workdir, run_as=run_as, env=env)
-        if run_as:
-            os.chmod(program.folder, 0o755)
+        program = d.Program(EXE, workdir, env=env, user=user)
         self.programs.append(program)
         return program
 

@@ -54,7 +54,8 @@ protected:
             GTEST_SKIP() << "needs root to make a folder the user does not own";
         startProgramOnce();
         ASSERT_EQ(::chmod(scratch_.path().c_str(), 0755), 0);
-        if (root && !reachableByTheUser({helperCopy_->at("stress_helper"), scratch_.path()}))
+        if (root && !(ordinaryUserReaches(helperCopy_->at("stress_helper")) &&
+                      ordinaryUserReaches(scratch_.path())))
             GTEST_SKIP() << "user " << nobody << " cannot reach " << scratch_.path()
                          << ": a folder above it is closed to others; set TMPDIR to one that"
                             " is not";
@@ -66,16 +67,6 @@ protected:
         ASSERT_EQ(::chmod(folder_.c_str(), GetParam().mode), 0);
     }
     void TearDown() override { ::chmod(folder_.c_str(), 0755); }
-
-    static bool reachableByTheUser(const std::vector<std::string>& paths)
-    {
-        return asOrdinaryUser([&] {
-                   for (const std::string& path : paths)
-                       if (::access(path.c_str(), X_OK) != 0)
-                           return 1;
-                   return 0;
-               }) == 0;
-    }
 
     // The helper's lines before its last one, which must come; nothing where it does not.
     std::optional<std::vector<std::string>> helper(const std::vector<std::string>& arguments,

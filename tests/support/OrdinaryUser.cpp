@@ -24,4 +24,9 @@ int asOrdinaryUser(const std::function<int()>& body)
     return WEXITSTATUS(status);
 }
 
+bool ordinaryUserReaches(const std::string& path)
+{
+    return asOrdinaryUser([&] { return access(path.c_str(), X_OK) == 0 ? 0 : 1; }) == 0;
+}
+
 } // namespace testsupport

@@ -101,6 +101,9 @@ TEST_F(Folder, OpeningAFolderNeedsTheRightsToReadAndToSearchIt)
     };
     const Case cases[] = {{"Open", 0755, 0}, {"NoExec", 0644, EACCES}, {"NoRead", 0311, EACCES}};
     ASSERT_EQ(chmod(temp_.path().c_str(), 0755), 0);
+    if (!testsupport::ordinaryUserReaches(temp_.path()))
+        GTEST_SKIP() << "an ordinary user cannot reach " << temp_.path()
+                     << ": a folder above it is closed to others; set TMPDIR to one that is not";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = temp_.at(c.name);
