@@ -65,6 +65,25 @@ def click_at(x, y, button=1):
     run("xdotool", "mousemove", str(x), str(y), "click", str(button))
 
 
+def keys_held():
+    """Key codes that the X server holds down."""
+    from Xlib import display
+    server = display.Display()
+    keymap = server.query_keymap()
+    server.close()
+    return [8 * i + bit for i, byte in enumerate(keymap) for bit in range(8) if byte >> bit & 1]
+
+
+def press_key_in(window, key):
+    """Presses and lets go of a key in a window once the window has the focus, both through
+    XTEST as a keyboard's would go. xdotool key --window sends each to the window by itself
+    where the window has lost the focus: for a box that closes on the press, the release then
+    never reaches the X server, and the key stays held down, repeating into the next program."""
+    wait_for(lambda: run("xdotool", "getwindowfocus", check=False).strip() == str(window),
+             what=f"window {window} to have the focus")
+    run("xdotool", "key", key)
+
+
 def drag(x0, y0, x1, y1, button=1, modifiers=()):
     for key in modifiers:
         run("xdotool", "keydown", key)
@@ -122,6 +141,9 @@ class Program:
             os.chmod(self.folder, 0o555)
 
     def start(self, env=None, args=(), stderr=None):
+        # A key left held down repeats into the program: a menu that opens takes it as a choice.
+        if keys_held():
+            raise AssertionError(f"key codes {keys_held()} still held down from before")
         full_env = dict(self.env)
         full_env.update(env or {})
         self.process = subprocess.Popen([*self.run_as, self.exe, *args], cwd=self.workdir,

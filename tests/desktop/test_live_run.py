@@ -200,7 +200,7 @@ class LiveRun(unittest.TestCase):
         window = self.start_run("DCIM", settings_writable=False)
         self.click(window, 35 + 273 + 10, 10)
         box = d.wait_for(lambda: (d.find_windows(BOX) or [None])[0], what="the error box")
-        d.run("xdotool", "key", "--window", str(box), "Return", check=False)
+        d.press_key_in(box, "Return")
         # The close goes on once the run has stopped; a second box would hold it up.
         self.assertEqual(self.program.wait_exit(timeout=30), 0)
         self.assertLess(self.renamed(), FILES, "the run went on to the end")

@@ -132,8 +132,7 @@ class Session(unittest.TestCase):
         d.screenshot(os.path.join(SHOTS, "kept-a-name.png"))
         self.assertEqual(sorted(names_in(self.workdir)),
                          sorted(["A.TXT", "a.txt"] + [n.lower() for n in NAMES]))
-        # The box closes on the key's press; sending its release may then find no window.
-        d.run("xdotool", "key", "--window", str(box), "Return", check=False)
+        d.press_key_in(box, "Return")
         d.wait_for(lambda: not d.find_windows(BOX), what="the box to close")
         self.close_with_x(window)
 
