@@ -2,6 +2,8 @@
 
 #include "browse/FileListing.h"
 
+namespace app {
+
 namespace {
 
 std::string shown(const std::string& folder)
@@ -29,3 +31,5 @@ std::string unreadableFolderRunText(const std::string& folder, int readError)
 {
     return "No file was renamed: " + shown(folder) + " " + browse::cannotBeReadText(readError);
 }
+
+} // namespace app

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+namespace app {
+
 // What a click on "Lettrix!" does, in words for assistive tools: "Renames the 12 files of
 // /home/ana/Photos to lowercase", or why it renames nothing. The folder in folder path form,
 // nothing while none is selected; readError as the list has it.
@@ -12,3 +14,5 @@ std::string clickDescription(const std::optional<std::string>& folder, std::size
 
 // The box of a run in a folder that the list could not read.
 std::string unreadableFolderRunText(const std::string& folder, int readError);
+
+} // namespace app

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace app {
+
 const char* const kUsageLine = "Usage: lettrix2000 [FOLDER]\n";
 
 const char* const kUsage =
@@ -73,3 +75,5 @@ std::string whyNotShown(const std::string& absolutePath)
     const bool hidden = std::any_of(names.begin(), names.end(), browse::isHiddenName);
     return hidden ? "the folder tree does not show hidden folders" : "";
 }
+
+} // namespace app

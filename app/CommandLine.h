@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace app {
+
 // What the command line asks of the program: at most one folder to show at start, or one of
 // the usual questions.
 struct CommandLine {
@@ -29,3 +31,5 @@ std::string whyNotShown(const std::string& absolutePath);
 extern const char* const kUsage;     // the --help text
 extern const char* const kUsageLine; // the first line of it, for a refused command line
 extern const char* const kVersion;   // the program's name and version, one line
+
+} // namespace app

@@ -505,7 +505,7 @@ private:
 
 void TForm1::describeClick()
 {
-    Button1->setAccessibleDescription(browse::displayName(clickDescription(
+    Button1->setAccessibleDescription(browse::displayName(app::clickDescription(
         dlx->FolderPath(), flx->Items().size(), flx->readError(), lower->isChecked())));
 }
 
@@ -560,7 +560,8 @@ void TForm1::Button1Click(QObject*)
     if (!dlx->FolderPath() || running_)
         return;
     if (flx->readError()) {
-        showErrorBox(browse::displayName(unreadableFolderRunText(flx->folder(), flx->readError())));
+        showErrorBox(
+            browse::displayName(app::unreadableFolderRunText(flx->folder(), flx->readError())));
         return;
     }
     // The tree, the list and the case choice are disabled and keep still until the run ends,

@@ -20,7 +20,7 @@ namespace {
 
 int refused(const std::string& why)
 {
-    std::fprintf(stderr, "lettrix2000: %s\n%s", why.c_str(), kUsageLine);
+    std::fprintf(stderr, "lettrix2000: %s\n%s", why.c_str(), app::kUsageLine);
     return 2;
 }
 
@@ -28,19 +28,20 @@ int refused(const std::string& why)
 
 int main(int argc, char** argv)
 {
-    const CommandLine line = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    const app::CommandLine line =
+        app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
     if (!line.error.empty())
         return refused(line.error);
     if (line.help || line.version) {
-        std::fputs(line.help ? kUsage : kVersion, stdout);
+        std::fputs(line.help ? app::kUsage : app::kVersion, stdout);
         return 0;
     }
     std::optional<std::string> startFolder;
     if (line.folder) {
-        startFolder = absoluteFolderPath(platform::currentFolder(), *line.folder);
+        startFolder = app::absoluteFolderPath(platform::currentFolder(), *line.folder);
         if (!startFolder || platform::entryKind(*startFolder) != platform::EntryKind::Directory)
             return refused("not a folder: " + *line.folder);
-        if (const std::string why = whyNotShown(*startFolder); !why.empty())
+        if (const std::string why = app::whyNotShown(*startFolder); !why.empty())
             return refused(*line.folder + ": " + why);
     }
 

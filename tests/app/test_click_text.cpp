@@ -22,7 +22,8 @@ TEST(ClickText, SaysWhatAClickDoesWithTheCountTheFolderAndTheCase)
         {std::nullopt, 0, 0, true, "Renames nothing: no folder is selected"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(clickDescription(row.folder, row.files, row.readError, row.lowerCase), row.said);
-    EXPECT_EQ(unreadableFolderRunText("/home/ana/NoExec", EACCES),
+        EXPECT_EQ(app::clickDescription(row.folder, row.files, row.readError, row.lowerCase),
+                  row.said);
+    EXPECT_EQ(app::unreadableFolderRunText("/home/ana/NoExec", EACCES),
               "No file was renamed: /home/ana/NoExec cannot be read: permission denied");
 }

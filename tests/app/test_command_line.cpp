@@ -28,7 +28,7 @@ TEST(CommandLine, AFolderOrOneOfTheUsualOptions)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(testing::PrintToString(row.arguments));
-        const CommandLine line = parseCommandLine(row.arguments);
+        const app::CommandLine line = app::parseCommandLine(row.arguments);
         EXPECT_EQ(line.help, row.help);
         EXPECT_EQ(line.version, row.version);
         EXPECT_EQ(line.folder, row.folder);
@@ -39,19 +39,19 @@ TEST(CommandLine, AFolderOrOneOfTheUsualOptions)
 TEST(CommandLine, AFolderIsReadAgainstTheWorkingDirectory)
 {
     const std::optional<std::string> home = "/home/ana";
-    EXPECT_EQ(absoluteFolderPath(home, "Photos"), "/home/ana/Photos");
-    EXPECT_EQ(absoluteFolderPath(home, "./Photos/"), "/home/ana/Photos");
-    EXPECT_EQ(absoluteFolderPath(home, "../bob//Music/."), "/home/bob/Music");
-    EXPECT_EQ(absoluteFolderPath(home, "/tmp/../etc"), "/etc");
-    EXPECT_EQ(absoluteFolderPath(home, "../../.."), "/");
-    EXPECT_EQ(absoluteFolderPath(std::nullopt, "/srv"), "/srv");
-    EXPECT_EQ(absoluteFolderPath(std::nullopt, "Photos"), std::nullopt);
+    EXPECT_EQ(app::absoluteFolderPath(home, "Photos"), "/home/ana/Photos");
+    EXPECT_EQ(app::absoluteFolderPath(home, "./Photos/"), "/home/ana/Photos");
+    EXPECT_EQ(app::absoluteFolderPath(home, "../bob//Music/."), "/home/bob/Music");
+    EXPECT_EQ(app::absoluteFolderPath(home, "/tmp/../etc"), "/etc");
+    EXPECT_EQ(app::absoluteFolderPath(home, "../../.."), "/");
+    EXPECT_EQ(app::absoluteFolderPath(std::nullopt, "/srv"), "/srv");
+    EXPECT_EQ(app::absoluteFolderPath(std::nullopt, "Photos"), std::nullopt);
 }
 
 TEST(CommandLine, AFolderBelowAHiddenOneCannotBeShown)
 {
-    EXPECT_EQ(whyNotShown("/home/ana/Photos"), "");
-    EXPECT_EQ(whyNotShown("/"), "");
-    EXPECT_NE(whyNotShown("/home/ana/.config"), "");
-    EXPECT_NE(whyNotShown("/home/ana/.cache/thumbnails"), "");
+    EXPECT_EQ(app::whyNotShown("/home/ana/Photos"), "");
+    EXPECT_EQ(app::whyNotShown("/"), "");
+    EXPECT_NE(app::whyNotShown("/home/ana/.config"), "");
+    EXPECT_NE(app::whyNotShown("/home/ana/.cache/thumbnails"), "");
 }
