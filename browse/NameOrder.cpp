@@ -161,11 +161,19 @@ void NameOrder::sort(std::vector<std::string>& names) const
     const auto keyOf = [&keys](const Entry& entry) {
         return std::string_view(keys).substr(entry.keyStart, entry.keyLength);
     };
-    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+    const auto before = [&](const Entry& a, const Entry& b) {
         const int order = a.text < 0 && b.text < 0 ? keyOf(a).compare(keyOf(b))
                                                    : collator_.compare(textOf(a), textOf(b));
         return order != 0 ? order < 0 : *a.name < *b.name;
-    });
+    };
+    // A folder read again after a run gives its names in the run's order, which is this one,
+    // or on tmpfs in its reverse: a look along them costs less than a sort.
+    if (std::is_sorted(entries.begin(), entries.end(), before))
+        return;
+    if (std::is_sorted(entries.rbegin(), entries.rend(), before))
+        std::reverse(entries.begin(), entries.end());
+    else
+        std::sort(entries.begin(), entries.end(), before);
     std::vector<std::string> sorted;
     sorted.reserve(names.size());
     for (const Entry& entry : entries)
