@@ -46,9 +46,10 @@ endfunction()
 function(lettrix_add_gtest name executable label env)
   add_test(NAME ${name} COMMAND ${executable} ${ARGN})
   # A test executable whose tests passed but some skipped themselves exits 77
-  # (tests/support/SkippedExit.h): ctest lists it as skipped, not passed.
+  # (tests/support/SkippedExit.h): ctest lists it as skipped, not passed. Runs of one executable
+  # share the files beside it (the program's settings file and journal): never two at once.
   set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 600
-                       SKIP_RETURN_CODE 77)
+                       SKIP_RETURN_CODE 77 RESOURCE_LOCK ${executable})
 endfunction()
 
 # lettrix_desktop_test(NAME <name> SCRIPT <file.py> [ACCESSIBILITY] [ROOT])

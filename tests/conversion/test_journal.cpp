@@ -33,7 +33,7 @@ TEST(Journal, HoldsEveryNameByteForByte)
                        {"two\nlines.txt", "TWO\nLINES.TXT"},
                        {"12 3.txt", "12 3.TXT"},
                        {" lead", " LEAD"}};
-    for (Journal one : {journal, sample(), Journal{}}) {
+    for (const Journal& one : {journal, sample(), Journal{}}) {
         const auto decoded = decodeJournal(encodeJournal(one));
         ASSERT_TRUE(decoded) << encodeJournal(one);
         EXPECT_EQ(*decoded, one);
