@@ -82,6 +82,13 @@ void makePrivate(const std::string& folder)
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0) << folder;
 }
 
+// A viewer runs, and the settings name one that the client can start.
+void startableViewerRunning(FreshnessTest& t)
+{
+    t.setExePath(t.startingExePath());
+    t.startMain();
+}
+
 const Change kChanges[] = {
     {"ViewerStartedInTheSocketsFolder", [](FreshnessTest& t) { makePrivate(t.socketFolder()); },
      [](FreshnessTest& t) { t.startMain(); }, Arrival::Main},
@@ -92,12 +99,8 @@ const Change kChanges[] = {
          t.startMain();
      },
      Arrival::Main},
-    {"ViewerStopped",
-     [](FreshnessTest& t) {
-         t.setExePath(t.startingExePath());
-         t.startMain();
-     },
-     [](FreshnessTest& t) { t.main->stop(); }, Arrival::StartedViewer},
+    {"ViewerStopped", startableViewerRunning, [](FreshnessTest& t) { t.main->stop(); },
+     Arrival::StartedViewer},
     {"SatelliteOpened", [](FreshnessTest& t) { t.startMain(); },
      [](FreshnessTest& t) { t.startSatellite(); }, Arrival::Satellite},
     {"SatelliteClosed",
@@ -106,11 +109,7 @@ const Change kChanges[] = {
          t.startSatellite();
      },
      [](FreshnessTest& t) { t.satellite->stop(); }, Arrival::Main},
-    {"SocketsFolderRemoved",
-     [](FreshnessTest& t) {
-         t.setExePath(t.startingExePath());
-         t.startMain();
-     },
+    {"SocketsFolderRemoved", startableViewerRunning,
      [](FreshnessTest& t) {
          t.main->stop();
          fs::remove_all(t.socketFolder());
@@ -150,11 +149,7 @@ const Change kChanges[] = {
          ASSERT_EQ(std::rename(t.path("viewer.ini.new").c_str(), t.path("viewer.ini").c_str()), 0);
      },
      Arrival::StartedViewer},
-    {"SettingsRemoved",
-     [](FreshnessTest& t) {
-         t.setExePath(t.startingExePath());
-         t.startMain();
-     },
+    {"SettingsRemoved", startableViewerRunning,
      [](FreshnessTest& t) {
          t.main->stop();
          ASSERT_EQ(unlink(t.path("viewer.ini").c_str()), 0);
