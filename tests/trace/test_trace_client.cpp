@@ -228,6 +228,14 @@ protected:
         return std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - start);
     }
+    // ExePath: a program that never opens the socket, as a wrong ExePath would name; each one
+    // started appends its process id to the file that this gives back.
+    std::string setExePathThatNeverListens() const
+    {
+        const std::string pidFile = path("viewer.pids");
+        setExePath("/bin/sh -c 'echo $$ >>\"$0\"; exec sleep 600' \"" + pidFile + "\"");
+        return pidFile;
+    }
 };
 
 struct HungCase {
@@ -310,9 +318,7 @@ std::vector<pid_t> pidsIn(const std::string& file)
 
 TEST_F(ShortLimitTest, AStartedViewerIsStartedOnceReapedWhenItEndsAndLeftRunningAtTheEnd)
 {
-    // A program that never opens the socket, as a wrong ExePath would name.
-    const std::string pidFile = path("viewer.pids");
-    setExePath("/bin/sh -c 'echo $$ >>\"$0\"; exec sleep 600' \"" + pidFile + "\"");
+    const std::string pidFile = setExePathThatNeverListens();
     std::vector<pid_t> started;
     {
         TTraceViewerClient client(kLimit);
@@ -425,10 +431,10 @@ class StoppedWaitTest : public HungInARunTest, public testing::WithParamInterfac
 TEST_P(StoppedWaitTest, ARunThatStopsEndsTheWaitWithinASecond)
 {
     const bool forAStart = GetParam();
-    const std::string pidFile = path("viewer.pids");
+    std::string pidFile;
     std::optional<FakeViewer> hung;
     if (forAStart)
-        setExePath("/bin/sh -c 'echo $$ >>\"$0\"; exec sleep 600' \"" + pidFile + "\"");
+        pidFile = setExePathThatNeverListens();
     else
         hung.emplace(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     TTraceViewerClient client;
