@@ -4,6 +4,7 @@
 #include "conversion/CutNames.h"
 #include "conversion/JournalFile.h"
 #include "conversion/RunName.h"
+#include "platform/system/Directory.h"
 #include "platform/system/Exception.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"

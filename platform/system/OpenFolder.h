@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace platform {
 
@@ -22,9 +21,5 @@ struct FolderIdentity {
     bool operator==(const FolderIdentity&) const = default;
 };
 SysResult<FolderIdentity> folderIdentity(const FileDescriptor& folder);
-
-// The names of every entry of the open folder, exactly as the kernel gives them, without "."
-// and "..". A read that fails part-way fails the whole.
-SysResult<std::vector<std::string>> entryNames(const FileDescriptor& folder);
 
 } // namespace platform
