@@ -44,12 +44,12 @@ SysResult<FileDescriptor> openFolder(const std::string& path)
     return openAt(reached ? reached.get() : AT_FDCWD, last, O_RDONLY);
 }
 
-SysResult<FolderIdentity> folderIdentity(const FileDescriptor& folder)
+SysResult<FolderId> folderIdentity(const FileDescriptor& folder)
 {
     struct stat status {};
     if (::fstat(folder.get(), &status) != 0)
-        return SysResult<FolderIdentity>::failure(errno);
-    return FolderIdentity{status.st_dev, status.st_ino};
+        return SysResult<FolderId>::failure(errno);
+    return FolderId{status.st_dev, status.st_ino};
 }
 
 } // namespace platform
