@@ -110,6 +110,13 @@ protected:
         std::ofstream(folder / name, std::ios::binary) << "content of " << name;
     }
 
+    void openOn(const std::vector<std::string>& names)
+    {
+        for (const std::string& name : names)
+            addFile(name);
+        open();
+    }
+
     void open()
     {
         trace = new TraceClientScope(traceLimit);
@@ -217,8 +224,7 @@ TEST_F(Run, AShownCardCanBeUnmounted)
 // The item can be chosen while a journal is there and no run goes; Ctrl+Z on the window is it.
 TEST_F(Run, CtrlZTakesTheRunBackWhileTheJournalIsThere)
 {
-    addFile("My Notes.TXT");
-    open();
+    openOn({"My Notes.TXT"});
     EXPECT_FALSE(window->UndoLastRun1->isEnabled());
     window->Button1->click();
     ASSERT_EQ(listed(), std::vector<std::string>{"my notes.txt"});
@@ -232,8 +238,7 @@ TEST_F(Run, CtrlZTakesTheRunBackWhileTheJournalIsThere)
 
 TEST_F(Run, NeitherOptionCheckedConvertsToUpperCase)
 {
-    addFile("quiet.txt");
-    open();
+    openOn({"quiet.txt"});
     window->lower->setCheckedState(false);
     window->upper->setCheckedState(false);
     QTest::keyClick(window->Button1, Qt::Key_Space);
@@ -242,8 +247,7 @@ TEST_F(Run, NeitherOptionCheckedConvertsToUpperCase)
 
 TEST_F(Run, FilesAddedSinceTheListWasReadShowAfterTheRun)
 {
-    addFile("FIRST.TXT");
-    open();
+    openOn({"FIRST.TXT"});
     addFile("LATER.TXT");
     QTest::mouseClick(window->Button1, Qt::LeftButton);
     EXPECT_EQ(listed(), (std::vector<std::string>{"first.txt", "LATER.TXT"}));
@@ -265,9 +269,7 @@ TEST_F(Run, ViewerThatCannotStartEndsTheFirstRunBeforeAnyRenameAndFallsSilent)
 {
     std::ofstream(root / "viewer.ini")
         << "[Viewer]\r\nExePath=" << (root / "no-such-viewer").string() << "\r\n";
-    addFile("ONE.TXT");
-    addFile("TWO.TXT");
-    open();
+    openOn({"ONE.TXT", "TWO.TXT"});
     window->Button1->click();
     EXPECT_EQ(errors,
               QStringList{"Lettrix! 2000: The Trace (32-bit) Viewer could not be started."});
@@ -290,9 +292,7 @@ TEST_F(Run, TheTraceErrorBoxNamesTheFilesThatKeptTheirNamesBefore)
         << "[Viewer]\r\nExePath=" << (root / "no-such-viewer").string() << "\r\n";
     ViewerProcess viewer({"--print"}, (root / "runtime/trace-viewer/main.sock").string());
     ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
-    for (const char* name : {"A.TXT", "a.txt", "b.TXT", "C.TXT"})
-        addFile(name);
-    open();
+    openOn({"A.TXT", "a.txt", "b.TXT", "C.TXT"});
     std::thread killer([&] {
         for (int lines = 0; lines < 2 && viewer.nextLine();)
             ++lines;
@@ -373,9 +373,7 @@ TEST_F(RunWithFailingViewer, AClosedWindowEndsTheWaitForAHungViewerWithinASecond
     traceLimit = trace::kViewerTimeout;
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
-    addFile("ONE.TXT");
-    addFile("TWO.TXT");
-    open();
+    openOn({"ONE.TXT", "TWO.TXT"});
     QTimer::singleShot(300, window, [this] { window->close(); });
     const auto start = std::chrono::steady_clock::now();
     window->Button1->click();
@@ -390,9 +388,7 @@ TEST_F(RunWithFailingViewer, ClosingTheWindowMidRunStopsAfterTheFileInHandThenCl
 {
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
-    for (const char* name : {"ONE.TXT", "THREE.TXT", "TWO.TXT"})
-        addFile(name);
-    open();
+    openOn({"ONE.TXT", "THREE.TXT", "TWO.TXT"});
     const auto contentsBefore = valuesOf(contentsOf(folder));
     QTimer::singleShot(0, window, [this] { window->close(); });
     window->Button1->click();
@@ -412,9 +408,7 @@ TEST_F(RunWithFailingViewer, ARunStoppedByACloseShowsNoBoxForTheFilesThatKeptThe
 {
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
-    addFile("ONE.TXT");
-    addFile("TWO.TXT");
-    open();
+    openOn({"ONE.TXT", "TWO.TXT"});
     fs::remove(folder / "ONE.TXT");
     QTimer::singleShot(0, window, [this] { window->close(); });
     window->Button1->click();
@@ -429,9 +423,7 @@ TEST_F(RunWithFailingViewer, TheRunsControlsTakeNoInputDuringARunAndKeepNoneForL
 {
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
-    addFile("ONE.TXT");
-    addFile("TWO.TXT");
-    open();
+    openOn({"ONE.TXT", "TWO.TXT"});
     int ticks = 0;
     QTimer alive;
     QObject::connect(&alive, &QTimer::timeout, [&] { ++ticks; });
@@ -462,9 +454,7 @@ TEST_F(RunWithFailingViewer, TheRunsControlsAreDisabledDuringARunAndEnterStartsI
 {
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
-    addFile("ONE.TXT");
-    addFile("TWO.TXT");
-    open();
+    openOn({"ONE.TXT", "TWO.TXT"});
     QWidget* const controls[] = {window->Button1, window->upper, window->lower, window->dlx,
                                  window->flx};
     std::vector<std::pair<bool, bool>> during; // enabled, and enabled as assistive tools see it
@@ -497,9 +487,7 @@ TEST_F(RunWithFailingViewer, TheRunsControlsAreDisabledDuringARunAndEnterStartsI
 // What a click does, for assistive tools: with the count, the folder and the case.
 TEST_F(Run, TheButtonsDescriptionSaysWhatAClickDoes)
 {
-    addFile("ONE.TXT");
-    addFile("TWO.TXT");
-    open();
+    openOn({"ONE.TXT", "TWO.TXT"});
     const auto described = [this] {
         return window->Button1->accessibleDescription().toStdString();
     };
@@ -518,9 +506,7 @@ TEST_F(RunWithFailingViewer, AFileRemovedMidRunIsNamedInTheBox)
 {
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
-    for (const char* name : {"ONE.TXT", "THREE.TXT", "TWO.TXT"})
-        addFile(name);
-    open();
+    openOn({"ONE.TXT", "THREE.TXT", "TWO.TXT"});
     std::thread remover([&] {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (hung.recordsRead() < 1 && std::chrono::steady_clock::now() < deadline)

@@ -19,8 +19,7 @@ class Conversion : public testing::Test {
 protected:
     void add(const Names& names) const
     {
-        for (const std::string& name : names)
-            testsupport::writeFile(folder.path() + "/" + name, name);
+        testsupport::writeFilesHoldingTheirNames(folder.path(), names);
     }
     Names onDisk() const { return testsupport::namesIn(folder.path()); }
     bool isFile(const std::string& name) const

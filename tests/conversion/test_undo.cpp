@@ -16,11 +16,7 @@ using Names = std::vector<std::string>;
 // A folder of files whose content is their first name, its journal beside it.
 class Undo : public testing::Test {
 protected:
-    void add(const Names& names) const
-    {
-        for (const std::string& name : names)
-            testsupport::writeFile(path(name), name);
-    }
+    void add(const Names& names) const { testsupport::writeFilesHoldingTheirNames(folder, names); }
     std::string path(const std::string& name) const { return folder + "/" + name; }
     Names onDisk() const { return testsupport::namesIn(folder); }
 

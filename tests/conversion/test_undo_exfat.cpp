@@ -22,8 +22,7 @@ protected:
             !reason.empty())
             GTEST_SKIP() << "exFAT volume: " << reason;
         volume_ = std::make_unique<testsupport::ExfatVolume>();
-        for (const std::string& name : names)
-            testsupport::writeFile(volume_->root() + "/" + name, name);
+        testsupport::writeFilesHoldingTheirNames(volume_->root(), names);
     }
     void TearDown() override { platform::renameTestSeams() = {}; }
 

@@ -118,6 +118,12 @@ void writeFile(const std::string& path, const std::string& content)
         fail("cannot write", path);
 }
 
+void writeFilesHoldingTheirNames(const std::string& folder, const std::vector<std::string>& names)
+{
+    for (const std::string& name : names)
+        writeFile(folder + "/" + name, name);
+}
+
 std::string readFile(const std::string& path)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

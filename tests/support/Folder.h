@@ -40,4 +40,8 @@ std::multiset<std::string> contentsBelow(const std::string& folder);
 void writeFile(const std::string& path, const std::string& content);
 std::string readFile(const std::string& path);
 
+// A file for each name in a folder, its content the name it was made with: a file's content
+// tells which one it was after any rename.
+void writeFilesHoldingTheirNames(const std::string& folder, const std::vector<std::string>& names);
+
 } // namespace testsupport
