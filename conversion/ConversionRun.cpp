@@ -29,7 +29,7 @@ CutNames ConversionRun::cutNamesOfLastJournal() const
     const auto last = readJournalFile(journalFile_);
     const auto identity = platform::folderIdentity(folder_.opened.value());
     if (!last || !last.value() || !identity ||
-        platform::FolderIdentity{last.value()->device, last.value()->inode} != identity.value())
+        platform::FolderId{last.value()->device, last.value()->inode} != identity.value())
         return {};
     return CutNames(*last.value());
 }

@@ -4,6 +4,7 @@
 #include "conversion/CutNames.h"
 #include "conversion/JournalFile.h"
 #include "conversion/RunName.h"
+#include "platform/system/Directory.h"
 #include "platform/system/Exception.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
@@ -51,7 +52,7 @@ void UndoRun::run(const RunHooks& hooks)
         refuse("The last run cannot be taken back: its folder " + folder +
                " cannot be opened: " + renameFailureReason(opened.error(), {}));
     const auto identity = platform::folderIdentity(opened.value());
-    if (!identity || identity.value() != platform::FolderIdentity{journal.device, journal.inode})
+    if (!identity || identity.value() != platform::FolderId{journal.device, journal.inode})
         refuse("The last run cannot be taken back: " + folder +
                " is now another folder. Nothing was renamed.");
     const auto listed = platform::entryNames(opened.value());

@@ -49,9 +49,10 @@ struct DirCloser {
     void operator()(DIR* dir) const { closedir(dir); }
 };
 
-} // namespace
-
-SysResult<void> forEachEntry(const FileDescriptor& folder, const EntryVisitor& visit)
+// Walks the entries of an open folder from its first, without "." and "..", handing each with
+// the descriptor its stream reads.
+SysResult<void> forEachDirent(const FileDescriptor& folder,
+                              const std::function<bool(int streamFd, const dirent&)>& visit)
 {
     // The stream takes its descriptor over, so it reads a copy; the copy shares the read
     // position, which therefore starts again at the first entry.
@@ -78,9 +79,30 @@ SysResult<void> forEachEntry(const FileDescriptor& folder, const EntryVisitor& v
         const std::string_view name(entry->d_name);
         if (name == "." || name == "..")
             continue;
-        if (!visit(name, kindOf(fd, *entry)))
+        if (!visit(fd, *entry))
             return {};
     }
+}
+
+} // namespace
+
+SysResult<void> forEachEntry(const FileDescriptor& folder, const EntryVisitor& visit)
+{
+    return forEachDirent(folder, [&](int fd, const dirent& entry) {
+        return visit(entry.d_name, kindOf(fd, entry));
+    });
+}
+
+SysResult<std::vector<std::string>> entryNames(const FileDescriptor& folder)
+{
+    std::vector<std::string> names;
+    const SysResult<void> read = forEachDirent(folder, [&](int, const dirent& entry) {
+        names.emplace_back(entry.d_name);
+        return true;
+    });
+    if (!read)
+        return SysResult<std::vector<std::string>>::failure(read.error());
+    return names;
 }
 
 SysResult<void> forEachEntry(const std::string& folder, const EntryVisitor& visit)

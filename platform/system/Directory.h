@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -24,6 +25,10 @@ SysResult<void> forEachEntry(const FileDescriptor& folder, const EntryVisitor& v
 
 // The same for a folder by its path, opened with openFolder.
 SysResult<void> forEachEntry(const std::string& folder, const EntryVisitor& visit);
+
+// The names of every entry of the open folder, exactly as the kernel gives them, without "."
+// and "..", at no stat each. A read that fails part-way fails the whole.
+SysResult<std::vector<std::string>> entryNames(const FileDescriptor& folder);
 
 // The kind of one path, links followed; Other when it does not exist.
 EntryKind entryKind(const std::string& path);
