@@ -232,7 +232,7 @@ protected:
     // started appends its process id to the file that this gives back.
     std::string setExePathThatNeverListens() const
     {
-        const std::string pidFile = path("viewer.pids");
+        std::string pidFile = path("viewer.pids");
         setExePath("/bin/sh -c 'echo $$ >>\"$0\"; exec sleep 600' \"" + pidFile + "\"");
         return pidFile;
     }
