@@ -180,15 +180,15 @@ void TDirectoryTree::adopt(browse::FolderNode* node)
 }
 
 void TDirectoryTree::onFolderEntryChanged(const std::string& folder, const std::string& name,
-                                          bool isDirectory)
+                                          bool isDirectory, platform::EntryChange change)
 {
     // Files come and go without the tree; a link counts when it leads to a folder now or was
     // shown as one before.
     const std::optional<std::string> path = browse::folderPathOf(folder);
     if (!path)
         return;
-    if (isDirectory)
-        folderEntries_.push_back(browse::childFolderPath(*path, name));
+    if (isDirectory && change == platform::EntryChange::MovedIn)
+        movedInFolders_.push_back(browse::childFolderPath(*path, name));
     bool shown = isDirectory;
     for (const browse::FolderNode* node : model_->nodesAt(*path)) {
         shown = shown || std::any_of(node->children.begin(), node->children.end(),
@@ -248,12 +248,12 @@ void TDirectoryTree::applyDiskChanges()
     model_->finishRefresh();
     volumesChanged_ = eventsLost_ = false;
     changedFolders_.clear();
-    const std::vector<std::string> arrived = std::exchange(folderEntries_, {});
+    const std::vector<std::string> arrived = std::exchange(movedInFolders_, {});
     applyingChanges_ = false;
 
     if (!folderPath_)
         return;
-    // The selected folder moved to where the tree looks: the folder that came there is it.
+    // The selected folder moved to where the tree looks: the folder that moved there is it.
     std::optional<std::string> folder = folderPath_;
     if (!selected_ && selectedId_) {
         const auto moved = std::find_if(arrived.begin(), arrived.end(), [&](const auto& path) {

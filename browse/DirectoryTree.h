@@ -17,6 +17,7 @@ class TFileList;
 
 namespace platform {
 class FolderWatcher;
+enum class EntryChange;
 class MountWatcher;
 } // namespace platform
 
@@ -69,7 +70,8 @@ protected:
 private:
     void select(browse::FolderNode* node);
     void adopt(browse::FolderNode* node);
-    void onFolderEntryChanged(const std::string& folder, const std::string& name, bool isDirectory);
+    void onFolderEntryChanged(const std::string& folder, const std::string& name, bool isDirectory,
+                              platform::EntryChange change);
     void scheduleDiskChanges();
     void applyDiskChanges();
     int widestRow();
@@ -93,8 +95,8 @@ private:
 
     // Changes on disk, gathered until the event loop has delivered all that came together.
     std::set<std::string> changedFolders_;
-    // Folders that came or went meanwhile, by their full paths.
-    std::vector<std::string> folderEntries_;
+    // Folders that moved in meanwhile, by their full paths.
+    std::vector<std::string> movedInFolders_;
     bool volumesChanged_ = false;
     bool eventsLost_ = false;
     bool changesPending_ = false;

@@ -17,7 +17,16 @@ namespace platform {
 namespace {
 constexpr std::uint32_t watchedEvents =
     IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
+
+EntryChange changeOf(std::uint32_t mask)
+{
+    if (mask & IN_MOVED_TO)
+        return EntryChange::MovedIn;
+    if (mask & IN_MOVED_FROM)
+        return EntryChange::MovedOut;
+    return (mask & IN_CREATE) ? EntryChange::Created : EntryChange::Removed;
 }
+} // namespace
 
 FolderWatcher::FolderWatcher(QObject* parent)
     : QObject(parent), inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
@@ -149,7 +158,8 @@ void FolderWatcher::onReadable()
             const std::vector<std::string> folders = paths->second;
             const std::string entry(name, strnlen(name, event.len));
             for (const std::string& folder : folders)
-                emit entryChanged(folder, entry, (event.mask & IN_ISDIR) != 0);
+                emit entryChanged(folder, entry, (event.mask & IN_ISDIR) != 0,
+                                  changeOf(event.mask));
         }
     }
 }

@@ -12,6 +12,10 @@ class QSocketNotifier;
 
 namespace platform {
 
+// How an entry of a watched folder changed. A folder that moved in keeps its identity; one
+// created may have the number of one just removed.
+enum class EntryChange { Created, Removed, MovedIn, MovedOut };
+
 // Watches folders for entries created, removed or renamed in them (inotify). Several paths may
 // name one folder; each is reported.
 class FolderWatcher : public QObject {
@@ -33,7 +37,8 @@ public:
 signals:
     // An entry of a watched folder came or went; isDirectory as the kernel tells it. Receivers
     // may watch and unwatch.
-    void entryChanged(const std::string& folder, const std::string& name, bool isDirectory);
+    void entryChanged(const std::string& folder, const std::string& name, bool isDirectory,
+                      platform::EntryChange change);
     // Events were lost; every watched folder may have changed.
     void eventsLost();
 

@@ -180,12 +180,14 @@ TEST_F(Tree, FollowsFoldersCreatedRemovedAndRenamedKeepingTheSelectionByPath)
     scratch.makeFile("My Docs/Letters/another.txt");
     EXPECT_EQ(tree.FolderPath(), selected);
 
-    // The selected folder goes: its nearest ancestor is selected, and the list moves there.
+    // The selected folder goes: its nearest ancestor is selected, and the list moves there. A
+    // folder made beside it at once, which may get its inode number, is not it.
     ASSERT_EQ(rmdir(selected.c_str()), 0);
+    scratch.makeFolder("My Docs/Letters/Newer");
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return tree.FolderPath() == scratch.at("My Docs/Letters"); }));
     EXPECT_EQ(list.folder(), scratch.at("My Docs/Letters"));
-    EXPECT_EQ(childNames(tree, scratch.at("My Docs/Letters")), Names{});
+    EXPECT_EQ(childNames(tree, scratch.at("My Docs/Letters")), Names{"Newer"});
 
     // A folder above the selection is renamed: the old path's nearest existing ancestor.
     ASSERT_EQ(rename(scratch.at("My Docs").c_str(), scratch.at("Papers").c_str()), 0);
