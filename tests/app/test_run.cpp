@@ -293,14 +293,18 @@ TEST_F(Run, TheTraceErrorBoxNamesTheFilesThatKeptTheirNamesBefore)
     ViewerProcess viewer({"--print"}, (root / "runtime/trace-viewer/main.sock").string());
     ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
     openOn({"A.TXT", "a.txt", "b.TXT", "C.TXT"});
-    std::thread killer([&] {
-        for (int lines = 0; lines < 2 && viewer.nextLine();)
-            ++lines;
-        viewer.signal(SIGKILL);
+    // Killed, and gone, as the gauge shows the second file done: after that file's line and
+    // before the next one's, whatever the machine's load.
+    const testsupport::PaintRecorder gauge(*window->prg, [&] {
+        if (window->prg->Progress() == 2 && viewer.pid() > 0) {
+            viewer.signal(SIGKILL);
+            viewer.waitForExit(std::chrono::seconds(10));
+        }
     });
     BoxReader box;
     window->Button1->click();
-    killer.join();
+    EXPECT_TRUE(viewer.nextLine() && viewer.nextLine());
+    EXPECT_FALSE(viewer.nextLine());
     ASSERT_EQ(box.texts, QStringList{"The Trace (32-bit) Viewer could not be started."});
     EXPECT_EQ(box.details[0], "1 file kept its name:\nA.TXT: a file named a.txt already exists\n");
     EXPECT_EQ(window->prg->Progress(), 0);
