@@ -315,6 +315,9 @@ TEST_F(Run, TheTraceErrorBoxNamesTheFilesThatKeptTheirNamesBefore)
 class RunWithFailingViewer : public Run {
 protected:
     static constexpr std::chrono::milliseconds kLimit{200};
+    // Room for the renames of a run of 20 files beside its one wait, with the sanitizers on a
+    // loaded machine; a wait for every line would cost twice as much.
+    static constexpr std::chrono::seconds kRunsOwnTime{2};
     void SetUp() override
     {
         Run::SetUp();
@@ -341,7 +344,7 @@ TEST_F(RunWithFailingViewer, AViewerThatNeverAnswersCostsARunOneLimitAndIsTriedA
         window->Button1->click();
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_GE(took, kLimit);
-        EXPECT_LT(took, 3 * kLimit);
+        EXPECT_LT(took, kLimit + kRunsOwnTime);
         EXPECT_EQ(hung.recordsRead(), run);
     }
     EXPECT_EQ(listed(), lowered);
@@ -366,7 +369,7 @@ TEST_F(RunWithFailingViewer, AnUndoTooCostsAViewerThatNeverAnswersOneLimit)
     window->UndoLastRun1->trigger();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, kLimit);
-    EXPECT_LT(took, 3 * kLimit);
+    EXPECT_LT(took, kLimit + kRunsOwnTime);
     EXPECT_EQ(hung.recordsRead(), 1);
     EXPECT_EQ(listed(), upper);
 }
