@@ -148,12 +148,18 @@ class Program:
         full_env.update(env or {})
         self.process = subprocess.Popen([*self.run_as, self.exe, *args], cwd=self.workdir,
                                         env=full_env, stderr=stderr)
-        self.window = wait_for(lambda: (find_windows("Lettrix! 2000 ") or [None])[0],
-                               what="the main window")
-        # Managed: listed by the window manager, framed, and at rest where it was put.
-        wait_for(lambda: self.window in taskbar_clients() and
-                 "=" in prop(self.window, "_NET_FRAME_EXTENTS"), what="the window manager")
-        stable(lambda: window_geometry(self.window))
+        try:
+            self.window = wait_for(lambda: (find_windows("Lettrix! 2000 ") or [None])[0],
+                                   what="the main window")
+            # Managed: listed by the window manager, framed, and at rest where it was put.
+            wait_for(lambda: self.window in taskbar_clients() and
+                     "=" in prop(self.window, "_NET_FRAME_EXTENTS"), what="the window manager")
+            stable(lambda: window_geometry(self.window))
+        except AssertionError:
+            # A start that failed in setUp gets no tearDown: its window would be taken for the
+            # next case's.
+            self.stop()
+            raise
         return self.window
 
     def wait_exit(self, timeout=10):

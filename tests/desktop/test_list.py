@@ -52,8 +52,11 @@ class List(unittest.TestCase):
     def tearDown(self):
         for program in self.programs:
             program.cleanup()
-        for folder, _, _ in os.walk(self.scratch):
-            os.chmod(folder, 0o755)
+        # Each folder opened before the walk enters it: an ordinary user cannot list one
+        # closed to reading. By descriptor, as some paths here are longer than the system's limit.
+        for _, folders, _, fd in os.fwalk(self.scratch):
+            for name in folders:
+                os.chmod(name, 0o755, dir_fd=fd)
         shutil.rmtree(self.scratch, ignore_errors=True)
 
     def program(self, workdir, ordinary_user=False):

@@ -402,6 +402,7 @@ TEST_F(TraceViewerTest, RefusesAFolderThatIsNotPrivate)
     ASSERT_EQ(unlink(socketFolder().c_str()), 0);
 
     ASSERT_EQ(mkdir(socketFolder().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(socketFolder().c_str(), 0755), 0); // whatever the umask took away
     ViewerProcess open({"--print"}, mainSocket());
     EXPECT_EQ(open.waitForExit(std::chrono::milliseconds(10000)), 1);
     EXPECT_NE(open.errorOutput().find("closed to everyone else"), std::string::npos);
