@@ -375,16 +375,21 @@ TEST_F(RunWithFailingViewer, AnUndoTooCostsAViewerThatNeverAnswersOneLimit)
 }
 
 // With the full limit: the wait for a hung viewer keeps the window alive, and a close ends it.
+// The second counts from the close to the end of the wait, which the viewer sees as the line's
+// connection closing; the run's journal, rename and reload after it are not the wait's time.
 TEST_F(RunWithFailingViewer, AClosedWindowEndsTheWaitForAHungViewerWithinASecond)
 {
     traceLimit = trace::kViewerTimeout;
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
     openOn({"ONE.TXT", "TWO.TXT"});
-    QTimer::singleShot(300, window, [this] { window->close(); });
-    const auto start = std::chrono::steady_clock::now();
+    constexpr std::chrono::milliseconds kCloseAfter{300};
+    QTimer::singleShot(kCloseAfter, window, [this] { window->close(); });
+    const auto closeDue = std::chrono::steady_clock::now() + kCloseAfter;
     window->Button1->click();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung.lastHangUp() >= closeDue; }))
+        << "no line's connection ended after the close";
+    EXPECT_LT(hung.lastHangUp() - closeDue, std::chrono::seconds(1));
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "TWO.TXT"}));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
     EXPECT_TRUE(fs::exists(settingsFile));

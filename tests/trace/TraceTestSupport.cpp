@@ -235,6 +235,7 @@ void FakeViewer::serve()
                 ++recordsRead_;
                 continue;
             }
+            lastHangUp_ = std::chrono::steady_clock::now().time_since_epoch().count();
             close(watched[i].fd);
             watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i--));
         }
