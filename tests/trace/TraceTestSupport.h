@@ -52,6 +52,9 @@ public:
     pid_t pid() const { return pid_; }
 
 private:
+    // Appends what standard error has gained since; false where it had gained nothing.
+    bool readNewErrors();
+
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;
