@@ -293,14 +293,18 @@ TEST_F(Run, TheTraceErrorBoxNamesTheFilesThatKeptTheirNamesBefore)
     ViewerProcess viewer({"--print"}, (root / "runtime/trace-viewer/main.sock").string());
     ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
     openOn({"A.TXT", "a.txt", "b.TXT", "C.TXT"});
-    std::thread killer([&] {
-        for (int lines = 0; lines < 2 && viewer.nextLine();)
-            ++lines;
-        viewer.signal(SIGKILL);
+    // Killed, and gone, as the gauge shows the second file done: after that file's line and
+    // before the next one's, whatever the machine's load.
+    const testsupport::PaintRecorder gauge(*window->prg, [&] {
+        if (window->prg->Progress() == 2 && viewer.pid() > 0) {
+            viewer.signal(SIGKILL);
+            viewer.waitForExit(std::chrono::seconds(10));
+        }
     });
     BoxReader box;
     window->Button1->click();
-    killer.join();
+    EXPECT_TRUE(viewer.nextLine() && viewer.nextLine());
+    EXPECT_FALSE(viewer.nextLine());
     ASSERT_EQ(box.texts, QStringList{"The Trace (32-bit) Viewer could not be started."});
     EXPECT_EQ(box.details[0], "1 file kept its name:\nA.TXT: a file named a.txt already exists\n");
     EXPECT_EQ(window->prg->Progress(), 0);
@@ -311,6 +315,9 @@ TEST_F(Run, TheTraceErrorBoxNamesTheFilesThatKeptTheirNamesBefore)
 class RunWithFailingViewer : public Run {
 protected:
     static constexpr std::chrono::milliseconds kLimit{200};
+    // Room for the renames of a run of 20 files beside its one wait, with the sanitizers on a
+    // loaded machine; a wait for every line would cost twice as much.
+    static constexpr std::chrono::seconds kRunsOwnTime{2};
     void SetUp() override
     {
         Run::SetUp();
@@ -337,7 +344,7 @@ TEST_F(RunWithFailingViewer, AViewerThatNeverAnswersCostsARunOneLimitAndIsTriedA
         window->Button1->click();
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_GE(took, kLimit);
-        EXPECT_LT(took, 3 * kLimit);
+        EXPECT_LT(took, kLimit + kRunsOwnTime);
         EXPECT_EQ(hung.recordsRead(), run);
     }
     EXPECT_EQ(listed(), lowered);
@@ -362,22 +369,27 @@ TEST_F(RunWithFailingViewer, AnUndoTooCostsAViewerThatNeverAnswersOneLimit)
     window->UndoLastRun1->trigger();
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, kLimit);
-    EXPECT_LT(took, 3 * kLimit);
+    EXPECT_LT(took, kLimit + kRunsOwnTime);
     EXPECT_EQ(hung.recordsRead(), 1);
     EXPECT_EQ(listed(), upper);
 }
 
 // With the full limit: the wait for a hung viewer keeps the window alive, and a close ends it.
+// The second counts from the close to the end of the wait, which the viewer sees as the line's
+// connection closing; the run's journal, rename and reload after it are not the wait's time.
 TEST_F(RunWithFailingViewer, AClosedWindowEndsTheWaitForAHungViewerWithinASecond)
 {
     traceLimit = trace::kViewerTimeout;
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
     openOn({"ONE.TXT", "TWO.TXT"});
-    QTimer::singleShot(300, window, [this] { window->close(); });
-    const auto start = std::chrono::steady_clock::now();
+    constexpr std::chrono::milliseconds kCloseAfter{300};
+    QTimer::singleShot(kCloseAfter, window, [this] { window->close(); });
+    const auto closeDue = std::chrono::steady_clock::now() + kCloseAfter;
     window->Button1->click();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1300));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hung.lastHangUp() >= closeDue; }))
+        << "no line's connection ended after the close";
+    EXPECT_LT(hung.lastHangUp() - closeDue, std::chrono::seconds(1));
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "TWO.TXT"}));
     EXPECT_TRUE(QTest::qWaitFor([this] { return !window->isVisible(); }));
     EXPECT_TRUE(fs::exists(settingsFile));

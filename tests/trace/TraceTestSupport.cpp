@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/fsuid.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -65,14 +66,16 @@ std::string viewerPath()
 ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
                              const std::string& socketPath)
 {
+    // Standard error goes to a file in memory, which the viewer can always write: a pipe that
+    // the test does not read while the viewer reports a flood of bad records would stop it.
+    err_ = memfd_create("viewer-errors", MFD_CLOEXEC);
     int out[2];
-    int err[2];
-    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0)
+    if (err_ < 0 || pipe2(out, O_CLOEXEC) != 0)
         return;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_adddup2(&actions, err_, 2);
     std::vector<std::string> words{viewerPath()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
@@ -88,11 +91,8 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
-    close(err[1]);
     out_ = out[0];
-    err_ = err[0];
     fcntl(out_, F_SETFL, O_NONBLOCK);
-    fcntl(err_, F_SETFL, O_NONBLOCK);
     if (error != 0) {
         pid_ = -1;
         return;
@@ -137,11 +137,24 @@ std::optional<std::string> ViewerProcess::nextLine(std::chrono::milliseconds tim
     }
 }
 
+bool ViewerProcess::readNewErrors()
+{
+    char chunk[4096];
+    bool grew = false;
+    for (;;) {
+        const ssize_t got = pread(err_, chunk, sizeof chunk, static_cast<off_t>(errBuffer_.size()));
+        if (got <= 0)
+            return grew;
+        errBuffer_.append(chunk, static_cast<std::size_t>(got));
+        grew = true;
+    }
+}
+
 std::string ViewerProcess::errorOutput(std::chrono::milliseconds wait)
 {
-    pollfd check{err_, POLLIN, 0};
-    poll(&check, 1, static_cast<int>(wait.count()));
-    drain(err_, errBuffer_);
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (!readNewErrors() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     return errBuffer_;
 }
 
@@ -165,7 +178,7 @@ int ViewerProcess::waitForExit(std::chrono::milliseconds timeout)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     pid_ = -1;
-    drain(err_, errBuffer_);
+    readNewErrors();
     exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return exitStatus_;
 }
@@ -235,6 +248,7 @@ void FakeViewer::serve()
                 ++recordsRead_;
                 continue;
             }
+            lastHangUp_ = std::chrono::steady_clock::now().time_since_epoch().count();
             close(watched[i].fd);
             watched.erase(watched.begin() + static_cast<std::ptrdiff_t>(i--));
         }

@@ -52,6 +52,9 @@ public:
     pid_t pid() const { return pid_; }
 
 private:
+    // Appends what standard error has gained since; false where it had gained nothing.
+    bool readNewErrors();
+
     pid_t pid_ = -1;
     int out_ = -1;
     int err_ = -1;
@@ -78,6 +81,12 @@ public:
     bool listening() const { return listener_ >= 0; }
     int recordsRead() const { return recordsRead_; }
     int connectionsAccepted() const { return connectionsAccepted_; }
+    // When the client last closed a connection that was accepted: the end of its wait.
+    std::chrono::steady_clock::time_point lastHangUp() const
+    {
+        return std::chrono::steady_clock::time_point(
+            std::chrono::steady_clock::duration(lastHangUp_.load()));
+    }
 
 private:
     void serve();
@@ -88,6 +97,7 @@ private:
     int stop_[2] = {-1, -1};
     std::atomic<int> recordsRead_{0};
     std::atomic<int> connectionsAccepted_{0};
+    std::atomic<std::chrono::steady_clock::rep> lastHangUp_{0};
     std::thread thread_;
 };
 
