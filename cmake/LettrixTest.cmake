@@ -76,8 +76,9 @@ function(lettrix_desktop_test)
            COMMAND ${PROJECT_SOURCE_DIR}/tests/desktop/with-desktop ${python}
                    ${CMAKE_CURRENT_SOURCE_DIR}/${T_SCRIPT} $<TARGET_FILE:lettrix2000>
                    $<TARGET_FILE:trace-viewer> ${CMAKE_CURRENT_BINARY_DIR}/screenshots)
+  # with-desktop asks the same interpreter whether the tray is up.
   set(env "LANG=C.UTF-8" "LC_ALL=C.UTF-8" "PYTHONPATH=${PROJECT_SOURCE_DIR}/tests/desktop"
-          ${LETTRIX_SANITIZER_ENV})
+          "LETTRIX_DESKTOP_PYTHON=${LETTRIX_DESKTOP_PYTHON}" ${LETTRIX_SANITIZER_ENV})
   # Alone: the suite waits fixed moments for menus and windows, which other tests' load outlasts.
   # unittest ends "OK (skipped=N)" only where every case that ran passed: ctest says skipped.
   set(labels desktop)
