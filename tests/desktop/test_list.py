@@ -136,8 +136,8 @@ class List(unittest.TestCase):
         window = program.start(args=[deep])
         d.screenshot(os.path.join(SHOTS, "list-deep.png"))
         self.press_lettrix(window)
-        self.assertEqual(d.find_windows(BOX), [], "the file was renamed")
-        self.assertEqual(os.listdir(levels[-1]), ["file_19.txt"])
+        d.wait_for(lambda: os.listdir(levels[-1]) == ["file_19.txt"], what="File_19.TXT converted")
+        self.assertEqual(d.find_windows(BOX), [])
         for fd in levels:
             os.close(fd)
 
@@ -154,7 +154,8 @@ class List(unittest.TestCase):
         time.sleep(1)
         d.screenshot(os.path.join(SHOTS, "list-followed.png"))
         self.press_lettrix(window)
-        self.assertEqual(names_in(shown), ["new1.txt", "new2.txt"])
+        d.wait_for(lambda: names_in(shown) == ["new1.txt", "new2.txt"],
+                   what="the new files converted")
         self.assertEqual(d.find_windows(BOX), [])
 
         # Renamed within its parent: still selected, at its new place.
@@ -163,7 +164,8 @@ class List(unittest.TestCase):
         make_files(renamed, "R.TXT")
         time.sleep(1)
         self.press_lettrix(window)
-        self.assertEqual(names_in(renamed), ["new1.txt", "new2.txt", "r.txt"])
+        d.wait_for(lambda: names_in(renamed) == ["new1.txt", "new2.txt", "r.txt"],
+                   what="the renamed folder converted")
         self.assertEqual(names_in(parent), ["P.TXT", "Renamed"])
 
         # Moved out of the tree's sight: its nearest existing ancestor.
@@ -173,7 +175,7 @@ class List(unittest.TestCase):
         make_files(away, "A.TXT")
         time.sleep(1)
         self.press_lettrix(window)
-        self.assertEqual(names_in(parent), [".away", "p.txt"])
+        d.wait_for(lambda: names_in(parent) == [".away", "p.txt"], what="the parent converted")
         self.assertEqual(names_in(away), ["A.TXT", "new1.txt", "new2.txt", "r.txt"])
 
     def test_the_command_line(self):
