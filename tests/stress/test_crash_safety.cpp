@@ -6,6 +6,7 @@
 #include "tests/support/ExfatVolume.h"
 #include "tests/support/Folder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <csignal>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <vector>
 
 using namespace stress;
 using namespace testsupport;
@@ -132,10 +134,18 @@ protected:
 TEST_F(KilledRun, LeavesEveryFileAndTheNextRunFinishesTheJob)
 {
     std::mt19937 random(stressSeed(20240650u));
-    Clock::duration wholeRun{};
-    ASSERT_FALSE(run(true, std::nullopt, &wholeRun));
-    expectAllRenamed(true);
+    // How long a whole run takes: the middle of three, as the first pays for a cold start and
+    // a busy machine can stall any one of them. Each renames every file, the case changing.
+    std::vector<Clock::duration> wholeRuns;
+    for (const bool lowerCase : {true, false, true}) {
+        Clock::duration took{};
+        ASSERT_FALSE(run(lowerCase, std::nullopt, &took));
+        expectAllRenamed(lowerCase);
+        wholeRuns.push_back(took);
+    }
     ASSERT_FALSE(HasFailure());
+    std::sort(wholeRuns.begin(), wholeRuns.end());
+    const Clock::duration wholeRun = wholeRuns[1];
     const auto longest = std::chrono::duration_cast<std::chrono::microseconds>(wholeRun) * 6 / 5;
 
     int kills = 0, completed = 0, leftTemporary = 0;
