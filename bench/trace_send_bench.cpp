@@ -4,6 +4,7 @@
 //   trace_send_bench [sends]   (default 200000; the viewer part uses a tenth of them)
 
 #include "platform/system/Spawn.h"
+#include "tests/support/NoFileLeft.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
 
@@ -16,7 +17,6 @@
 #include <signal.h>
 #include <string>
 #include <sys/inotify.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -87,16 +87,8 @@ void timeEmptyQueueReads(const std::string& folder, long count)
 // A client made while no file descriptor is left has no watch: it looks at the paths each send.
 TTraceViewerClient clientWithoutWatch()
 {
-    rlimit saved{};
-    getrlimit(RLIMIT_NOFILE, &saved);
-    const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
-    close(lowestFree);
-    rlimit none = saved;
-    none.rlim_cur = static_cast<rlim_t>(lowestFree);
-    setrlimit(RLIMIT_NOFILE, &none);
-    TTraceViewerClient client;
-    setrlimit(RLIMIT_NOFILE, &saved);
-    return client;
+    const testsupport::NoFileLeft noFile;
+    return TTraceViewerClient();
 }
 
 } // namespace

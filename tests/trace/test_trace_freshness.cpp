@@ -1,3 +1,4 @@
+#include "tests/support/NoFileLeft.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 
@@ -7,7 +8,6 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -187,26 +187,6 @@ long queueLimit()
     return limit;
 }
 
-// No file descriptor left while this lives, so that no inotify instance can be made.
-class NoFileLeft {
-public:
-    NoFileLeft()
-    {
-        getrlimit(RLIMIT_NOFILE, &saved_);
-        const int lowestFree = open("/dev/null", O_RDONLY | O_CLOEXEC);
-        close(lowestFree);
-        rlimit none = saved_;
-        none.rlim_cur = static_cast<rlim_t>(lowestFree);
-        setrlimit(RLIMIT_NOFILE, &none);
-    }
-    ~NoFileLeft() { setrlimit(RLIMIT_NOFILE, &saved_); }
-    NoFileLeft(const NoFileLeft&) = delete;
-    NoFileLeft& operator=(const NoFileLeft&) = delete;
-
-private:
-    rlimit saved_{};
-};
-
 class FreshnessTable : public FreshnessTest,
                        public testing::WithParamInterface<std::tuple<Change, Watch>> {};
 
@@ -219,7 +199,7 @@ TEST_P(FreshnessTable, TheNextSendSeesTheChange)
         row.before(*this);
     std::optional<TTraceViewerClient> client;
     if (watch == Watch::NoneMade) {
-        const NoFileLeft noFile;
+        const testsupport::NoFileLeft noFile;
         client.emplace();
     } else {
         client.emplace();
