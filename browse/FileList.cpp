@@ -3,6 +3,7 @@
 #include "browse/FileListing.h"
 #include "browse/FolderPaths.h"
 #include "platform/controls/FocusFrame.h"
+#include "platform/system/FolderRightsWatch.h"
 #include "platform/system/FolderWatcher.h"
 #include "platform/system/ShownName.h"
 
@@ -86,7 +87,8 @@ constexpr int reloadDelayMs = 100;
 
 TFileList::TFileList(QWidget* parent)
     : QListView(parent), model_(std::make_unique<browse::FileListModel>()),
-      watcher_(std::make_unique<platform::FolderWatcher>())
+      watcher_(std::make_unique<platform::FolderWatcher>()),
+      rights_(std::make_unique<platform::FolderRightsWatch>())
 {
     setModel(model_.get());
     setItemDelegate(new browse::FixedRowHeight(browse::itemHeight, this));
@@ -105,6 +107,7 @@ TFileList::TFileList(QWidget* parent)
     };
     connect(watcher_.get(), &platform::FolderWatcher::entryChanged, this, changed);
     connect(watcher_.get(), &platform::FolderWatcher::eventsLost, this, changed);
+    connect(rights_.get(), &platform::FolderRightsWatch::rightsMayHaveChanged, this, changed);
 
     folder_ = browse::folderPathOf(platform::currentFolder().value_or("/")).value_or("");
     watchFolder();
@@ -136,6 +139,9 @@ void TFileList::followFolder(const std::string& folderPath)
 void TFileList::readFolder(bool keepView)
 {
     reloadSoon_.stop();
+    // Watched before it is read, so that nothing made in between is missed.
+    if (watched_ && !watchingEntries_)
+        watchingEntries_ = watcher_->watch(*watched_);
     const std::string path = browse::enterablePath(folder_);
     folderId_ = platform::folderId(path);
     auto read = browse::readListedFiles(path, order_);
@@ -176,13 +182,16 @@ void TFileList::watchFolder()
     if (heldForRun_ || watched_)
         return;
     watched_ = browse::enterablePath(folder_);
-    watcher_->watch(*watched_);
+    watchingEntries_ = watcher_->watch(*watched_);
+    rights_->follow(*watched_);
 }
 
 void TFileList::unwatchFolder()
 {
-    if (watched_)
-        watcher_->unwatch(*std::exchange(watched_, std::nullopt));
+    rights_->stop();
+    if (watched_ && std::exchange(watchingEntries_, false))
+        watcher_->unwatch(*watched_);
+    watched_.reset();
 }
 
 void TFileList::holdForRun()

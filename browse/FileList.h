@@ -14,8 +14,9 @@
 #include <vector>
 
 namespace platform {
+class FolderRightsWatch;
 class FolderWatcher;
-}
+} // namespace platform
 
 namespace browse {
 
@@ -46,7 +47,7 @@ private:
 // case: always those of the folder the tree selected, or none and why. The list keeps its
 // folder as a path and holds nothing open there, so that a volume it shows can be unmounted;
 // the process's current directory is only read, at the start. Files that others make, remove
-// or rename there show within a second.
+// or rename there show within a second, and so does a change of the folder's own rights.
 class TFileList : public QListView {
     Q_OBJECT
 public:
@@ -96,7 +97,10 @@ private:
     std::optional<platform::FolderId> folderId_;
     int readError_ = 0;
     std::unique_ptr<platform::FolderWatcher> watcher_;
+    std::unique_ptr<platform::FolderRightsWatch> rights_;
     std::optional<std::string> watched_;
+    // A folder that cannot be read cannot be watched either, until it can be read again.
+    bool watchingEntries_ = false;
     // Changes come in bursts; they are read once the burst has had a moment.
     QTimer reloadSoon_;
     bool heldForRun_ = false;

@@ -249,6 +249,44 @@ TEST(FileList, LeavesTheWorkingDirectoryAloneAndKeepsTheFolderAsTheTreeNamesIt)
     EXPECT_EQ(platform::currentFolder(), scratch.at("Elsewhere"));
 }
 
+// A folder's rights are followed too: through its parent's watch, and where the parent cannot
+// be watched either (it cannot be read), by a look every 2 s. Once readable, its files show.
+TEST(FileList, AFolderIsReadAgainWhenItsRightsChange)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file modes do not bind root; the desktop suite tries this as user nobody";
+    KeepCurrentFolder keep;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    for (const char* parent : {"Watched", "Closed"}) {
+        SCOPED_TRACE(parent);
+        const std::string shown = scratch.at(std::string(parent) + "/Shown");
+        scratch.makeFolder(parent);
+        scratch.makeFolder(std::string(parent) + "/Shown");
+        scratch.makeFile(std::string(parent) + "/Shown/A.TXT");
+        ASSERT_EQ(chmod(shown.c_str(), 0311), 0);
+        if (std::string(parent) == "Closed") {
+            ASSERT_EQ(chmod(scratch.at(parent).c_str(), 0311), 0);
+        }
+        TFileList list(nullptr);
+        list.followFolder(shown);
+        ASSERT_EQ(list.readError(), EACCES);
+
+        ASSERT_EQ(chmod(shown.c_str(), 0755), 0);
+        testsupport::writeFile(shown + "/B.TXT", "made while it was closed");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return list.Items() == Names{"A.TXT", "B.TXT"};
+            },
+            10000));
+        // Watched again once it could be read: a file made now shows too.
+        testsupport::writeFile(shown + "/C.TXT", "made once it was open");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.Items().size() == 3; }, 10000));
+        ASSERT_EQ(chmod(shown.c_str(), 0311), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.readError() == EACCES; }, 10000));
+        EXPECT_TRUE(list.Items().empty());
+    }
+}
+
 // Each name is one row, by its exact bytes, shown in the one escaped form; the order is that of
 // the names themselves, not of their escapes (a line break sorts before "!", a backslash after).
 TEST(FileList, NamesAreListedByTheirBytesAndShownOneRowEach)
