@@ -8,6 +8,7 @@
 #include "platform/system/ShownName.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -42,8 +43,18 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (!note_.isEmpty())
-        return role == Qt::DisplayRole ? QVariant(note_) : QVariant();
+    if (!note_.isEmpty()) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return note_;
+        case NoteRole:
+            return true;
+        default:
+            return {};
+        }
+    }
     const std::string& name = names_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -65,17 +76,40 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
 
 namespace {
 
-// Every row of the list has the same height.
-class FixedRowHeight : public QStyledItemDelegate {
+// Every row of names has the same height; the note why there are none is wrapped to the list's
+// width, so that all of it shows however narrow the list is.
+class ListRows : public QStyledItemDelegate {
 public:
-    FixedRowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    ListRows(int height, QAbstractItemView* view)
+        : QStyledItemDelegate(view), height_(height), view_(view)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+        if (!isNote(index))
+            return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+        QStyleOptionViewItem wrapped = option;
+        const int width = view_->viewport()->width();
+        wrapped.rect = QRect(0, 0, width, QWIDGETSIZE_MAX);
+        return {width, std::max(height_, QStyledItemDelegate::sizeHint(wrapped, index).height())};
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (isNote(index))
+            option->features |= QStyleOptionViewItem::WrapText;
     }
 
 private:
+    static bool isNote(const QModelIndex& index)
+    {
+        return index.data(FileListModel::NoteRole).toBool();
+    }
+
     int height_;
+    QAbstractItemView* view_;
 };
 
 constexpr int itemHeight = 18;
@@ -91,7 +125,7 @@ TFileList::TFileList(QWidget* parent)
       rights_(std::make_unique<platform::FolderRightsWatch>())
 {
     setModel(model_.get());
-    setItemDelegate(new browse::FixedRowHeight(browse::itemHeight, this));
+    setItemDelegate(new browse::ListRows(browse::itemHeight, this));
     // Rows are not measured one by one, so long lists lay out at once.
     setUniformItemSizes(true);
     setIconSize({16, 16});
@@ -214,6 +248,13 @@ void TFileList::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(viewport());
     platform::paintFocusFrame(painter, viewport()->rect().adjusted(1, 1, -1, -1));
+}
+
+void TFileList::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    if (readError_ && event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
 }
 
 void TFileList::focusInEvent(QFocusEvent* event)

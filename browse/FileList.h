@@ -21,10 +21,14 @@ class FolderWatcher;
 namespace browse {
 
 // The names of the list, one row each; icons only for the rows a view asks about. Where the
-// folder could not be read, the list has no names and one grey row that says why.
+// folder could not be read, the list has no names and one grey row that says why, whole also
+// as its tool tip and its accessible name.
 class FileListModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // True for the row that says why there are no names.
+    static constexpr int NoteRole = Qt::UserRole;
+
     using QAbstractListModel::QAbstractListModel;
 
     const std::vector<std::string>& names() const { return names_; }
@@ -85,6 +89,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The grey line is wrapped to the width anew.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void readFolder(bool keepView);

@@ -249,6 +249,35 @@ TEST(FileList, LeavesTheWorkingDirectoryAloneAndKeepsTheFolderAsTheTreeNamesIt)
     EXPECT_EQ(platform::currentFolder(), scratch.at("Elsewhere"));
 }
 
+// The grey line is wrapped to the list's width: none of it is cut off, at the window's width or
+// a narrower one, and it is whole as the row's tool tip and accessible name too.
+TEST(FileList, TheGreyLineFitsTheListsWidth)
+{
+    KeepCurrentFolder keep;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    TFileList list(nullptr);
+    list.resize(144, 167);
+    list.show();
+    list.followFolder(scratch.at("Missing"));
+    const QString text = QStringLiteral("cannot be read: no such file or directory");
+    const QModelIndex line = list.model()->index(0, 0);
+    EXPECT_EQ(line.data(Qt::ToolTipRole).toString(), text);
+    EXPECT_EQ(line.data(Qt::AccessibleTextRole).toString(), text);
+    for (const int width : {144, 90}) {
+        SCOPED_TRACE(width);
+        list.resize(width, 167);
+        // The rows are laid out again a moment after a resize.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list.visualRect(line).width() == list.viewport()->width(); }, 1000));
+        const QRect row = list.visualRect(line);
+        ASSERT_GT(list.fontMetrics().horizontalAdvance(text), list.viewport()->width());
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+        const QRect wrapped =
+            list.fontMetrics().boundingRect(row.adjusted(4, 0, -4, 0), Qt::TextWordWrap, text);
+        EXPECT_LE(wrapped.height(), row.height());
+    }
+}
+
 // A folder's rights are followed too: through its parent's watch, and where the parent cannot
 // be watched either (it cannot be read), by a look every 2 s. Once readable, its files show.
 TEST(FileList, AFolderIsReadAgainWhenItsRightsChange)
