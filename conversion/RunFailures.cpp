@@ -36,9 +36,20 @@ std::string renameFailureReason(int error, std::string_view newName)
     }
 }
 
+std::string folderFailureReason(int error)
+{
+    return error == ENOENT || error == ESTALE ? "the folder is gone"
+                                              : renameFailureReason(error, {});
+}
+
 void RunFailures::add(std::string_view name, std::string_view newName, int error)
 {
-    lines_.push_back(std::string(name) + ": " + renameFailureReason(error, newName));
+    addWithReason(name, renameFailureReason(error, newName));
+}
+
+void RunFailures::addWithReason(std::string_view name, std::string_view reason)
+{
+    lines_.push_back(std::string(name) + ": " + std::string(reason));
 }
 
 namespace {
