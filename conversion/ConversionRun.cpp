@@ -9,18 +9,16 @@
 #include "platform/system/FileIdentity.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
-
-#include <QFile>
+#include "platform/system/ShownName.h"
 
 #include <chrono>
 
 namespace conversion {
 namespace {
 
-[[noreturn]] void refuse(const std::string& text)
+[[noreturn]] void refuse(const QString& why)
 {
-    throw platform::Exception(
-        QFile::decodeName(QByteArray::fromStdString("The run renamed nothing: " + text)));
+    throw platform::Exception(QStringLiteral("The run renamed nothing: ") + why);
 }
 
 } // namespace
@@ -37,7 +35,8 @@ void ConversionRun::writePlannedJournal(const std::vector<std::string>& newNames
                                         const CutNames& cutNames)
 {
     const auto refuseJournal = [&](int error) {
-        refuse("its undo journal could not be written to " + journalFile_ + ": " +
+        refuse(QStringLiteral("its undo journal could not be written to ") +
+               platform::shownName(journalFile_) + QStringLiteral(": ") +
                journalFailureReason(error));
     };
     if (!here_)
@@ -91,7 +90,7 @@ void ConversionRun::run(const RunHooks& hooks)
     if (keepsJournal) {
         lock.emplace(journalFile_);
         if (lock->heldElsewhere())
-            refuse("another run is going.");
+            refuse(QStringLiteral("another run is going."));
         here_ = journalFolderOf(folder_.path, folder_.opened.value());
         if (auto last = readJournalFile(journalFile_); last && last.value())
             lastJournal_ = std::move(*last.value());

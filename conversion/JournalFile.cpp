@@ -56,15 +56,15 @@ void removeJournalFile(const std::string& path)
         ::unlink(path.c_str());
 }
 
-std::string journalFailureReason(int error)
+QString journalFailureReason(int error)
 {
     switch (error) {
     case ELOOP:
-        return "it is a symbolic link, not a file of the program's own";
+        return QStringLiteral("it is a symbolic link, not a file of the program's own");
     case EISDIR:
-        return "it is a folder, not a file of the program's own";
+        return QStringLiteral("it is a folder, not a file of the program's own");
     case EINVAL:
-        return "it is not a regular file";
+        return QStringLiteral("it is not a regular file");
     default:
         return renameFailureReason(error, {});
     }

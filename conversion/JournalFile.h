@@ -3,6 +3,8 @@
 #include "conversion/Journal.h"
 #include "platform/system/SysResult.h"
 
+#include <QString>
+
 #include <optional>
 #include <string>
 
@@ -23,6 +25,6 @@ platform::SysResult<std::optional<Journal>> readJournalFile(const std::string& p
 void removeJournalFile(const std::string& path);
 
 // Why the journal's place failed, in plain words.
-std::string journalFailureReason(int error);
+QString journalFailureReason(int error);
 
 } // namespace conversion

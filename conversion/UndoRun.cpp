@@ -14,8 +14,7 @@
 #include "platform/system/FolderCase.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
-
-#include <QFile>
+#include "platform/system/ShownName.h"
 
 #include <cerrno>
 #include <string_view>
@@ -25,31 +24,37 @@
 namespace conversion {
 namespace {
 
-[[noreturn]] void refuse(const std::string& text)
+[[noreturn]] void refuse(const QString& text)
 {
-    throw platform::Exception(QFile::decodeName(QByteArray::fromStdString(text)));
+    throw platform::Exception(text);
 }
+
+// Why the last run cannot be taken back, with the journal or the folder shown as names are.
+[[noreturn]] void cannotUndo(const char* before, const std::string& path, const QString& after)
+{
+    refuse(QStringLiteral("The last run cannot be taken back: ") + QLatin1String(before) +
+           platform::shownName(path) + after);
+}
+
+const QString nothingRenamed = QStringLiteral(". Nothing was renamed.");
 
 std::string shownFolder(const std::string& folder)
 {
     return folder.empty() ? "/" : folder;
 }
 
-constexpr std::string_view replacedSince = "replaced since the run";
 
 Journal readJournal(const std::string& journalFile)
 {
     const auto read = readJournalFile(journalFile);
-    if (!read && read.error() == ENOENT)
-        refuse("There is no run to take back.");
+    if ((!read && read.error() == ENOENT) || (read && read.value() && read.value()->entries.empty()))
+        refuse(QStringLiteral("There is no run to take back."));
     if (!read)
-        refuse("The last run cannot be taken back: its journal " + journalFile +
-               " cannot be read: " + journalFailureReason(read.error()) + ". Nothing was renamed.");
+        cannotUndo("its journal ", journalFile,
+                   QStringLiteral(" cannot be read: ") + journalFailureReason(read.error()) +
+                       nothingRenamed);
     if (!read.value())
-        refuse("The last run cannot be taken back: its journal " + journalFile +
-               " is damaged. Nothing was renamed.");
-    if (read.value()->entries.empty())
-        refuse("There is no run to take back.");
+        cannotUndo("its journal ", journalFile, QStringLiteral(" is damaged") + nothingRenamed);
     return std::move(*read.value());
 }
 
@@ -73,10 +78,10 @@ openJournalFolder(const JournalFolder& recorded, const std::optional<std::string
     }
     const std::string shown = shownFolder(path.empty() ? recorded.path : path);
     if (opened.error() == ESTALE)
-        refuse("The last run cannot be taken back: " + shown +
-               " is now another folder. Nothing was renamed.");
-    refuse("The last run cannot be taken back: its folder " + shown +
-           " cannot be opened: " + folderFailureReason(opened.error()) + ". Nothing was renamed.");
+        cannotUndo("", shown, QStringLiteral(" is now another folder") + nothingRenamed);
+    cannotUndo("its folder ", shown,
+               QStringLiteral(" cannot be opened: ") + folderFailureReason(opened.error()) +
+                   nothingRenamed);
 }
 
 // The folder's names, read where a name alone cannot tell where a file is: where the folder
@@ -95,8 +100,8 @@ public:
             return;
         auto listed = platform::entryNames(folder_);
         if (!listed)
-            refuse("The last run cannot be taken back: its folder " + shown_ +
-                   " cannot be read: " + folderFailureReason(listed.error()) + ".");
+            cannotUndo("its folder ", shown_,
+                       QStringLiteral(" cannot be read: ") + folderFailureReason(listed.error()));
         names_ = std::move(listed.value());
         present_.reserve(names_.size());
         for (const std::string& name : names_) {
@@ -163,8 +168,8 @@ void UndoRun::run(const RunHooks& hooks)
 {
     const JournalLock lock(journalFile_);
     if (lock.heldElsewhere())
-        refuse("The last run cannot be taken back now: another run is going. Nothing was "
-               "renamed.");
+        refuse(QStringLiteral("The last run cannot be taken back now: another run is going. "
+                              "Nothing was renamed."));
     const Journal journal = readJournal(journalFile_);
     std::string path;
     const auto opened = openJournalFolder(journal.folder, folderNow_, path);
@@ -231,7 +236,7 @@ void UndoRun::run(const RunHooks& hooks)
             }
         } else if (renamedByRun && !(entry.outcome == Journal::Outcome::Planned &&
                                      runFailedOver(entry, current))) {
-            failures_.addWithReason(current, replacedSince);
+            failures_.addWithReason(current, QStringLiteral("replaced since the run"));
         }
         hooks.afterFile(++done);
     }

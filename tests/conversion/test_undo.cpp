@@ -180,7 +180,7 @@ TEST_F(Undo, NeverUndoesARenameThatFailed)
             if (duplicateRemoved)
                 fs::remove(path("A.TXT"));
             const conversion::RunFailures failures = undo();
-            EXPECT_TRUE(failures.empty()) << failures.details();
+            EXPECT_TRUE(failures.empty()) << failures.details().toStdString();
             EXPECT_EQ(testsupport::readFile(path("a.txt")), "the user's own");
             EXPECT_EQ(onDisk(), duplicateRemoved ? (Names{"B.TXT", "C.TXT", "a.txt"})
                                                  : (Names{"A.TXT", "B.TXT", "C.TXT", "a.txt"}));
