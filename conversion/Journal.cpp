@@ -221,7 +221,7 @@ JournalText::JournalText(const Journal& journal) : text_(firstLine)
     appendSigned(text_, journal.started);
     text_ += journal.lowerCase ? "\ncase lower\n" : "\ncase upper\n";
     text_ += journal.identityKind == platform::IdentityKind::Inode ? "identity inode\nfiles "
-                                                                    : "identity content\nfiles ";
+                                                                   : "identity content\nfiles ";
     appendNumber(text_, journal.entries.size());
     text_ += '\n';
     outcomeAt_.reserve(journal.entries.size());
@@ -324,8 +324,8 @@ std::optional<Journal> decodeJournal(std::string_view text)
         reader.literal("\n");
         if (!reader.ok() || !isFileName(entry.oldName))
             return std::nullopt;
-        entry.newName = journal.lowerCase ? lowerCaseName(entry.oldName)
-                                          : upperCaseName(entry.oldName);
+        entry.newName =
+            journal.lowerCase ? lowerCaseName(entry.oldName) : upperCaseName(entry.oldName);
     }
     reader.literal("pending ");
     const auto pendingCount = reader.number<std::uint64_t>();

@@ -43,11 +43,11 @@ std::string shownFolder(const std::string& folder)
     return folder.empty() ? "/" : folder;
 }
 
-
 Journal readJournal(const std::string& journalFile)
 {
-    const auto read = readJournalFile(journalFile);
-    if ((!read && read.error() == ENOENT) || (read && read.value() && read.value()->entries.empty()))
+    auto read = readJournalFile(journalFile);
+    if ((!read && read.error() == ENOENT) ||
+        (read && read.value() && read.value()->entries.empty()))
         refuse(QStringLiteral("There is no run to take back."));
     if (!read)
         cannotUndo("its journal ", journalFile,
@@ -196,9 +196,8 @@ void UndoRun::run(const RunHooks& hooks)
     // that one was there all along, and nothing replaces it.
     const auto runFailedOver = [&](const Journal::Entry& entry, const std::string& name) {
         platform::FileIdentity now;
-        return runsFileAt(entry, entry.oldName) ||
-               (platform::lookAtFile(folder, name, now) && now.born != 0 &&
-                now.born < journal.started);
+        return runsFileAt(entry, entry.oldName) || (platform::lookAtFile(folder, name, now) &&
+                                                    now.born != 0 && now.born < journal.started);
     };
     const auto anyFileAt = [&](const std::string& name) {
         platform::FileIdentity now;
@@ -234,14 +233,13 @@ void UndoRun::run(const RunHooks& hooks)
                 if (!result.succeeded())
                     failures_.add(current, entry.oldName, result.error);
             }
-        } else if (renamedByRun && !(entry.outcome == Journal::Outcome::Planned &&
-                                     runFailedOver(entry, current))) {
+        } else if (renamedByRun &&
+                   !(entry.outcome == Journal::Outcome::Planned && runFailedOver(entry, current))) {
             failures_.addWithReason(current, QStringLiteral("replaced since the run"));
         }
         hooks.afterFile(++done);
     }
     keepPendingNames(journalFile_, journal, names, renamer);
 }
-
 
 } // namespace conversion

@@ -11,7 +11,7 @@ namespace platform {
 // where it hands them out afresh at each mount, the size and the modification time.
 struct FileIdentity {
     std::uint64_t inode = 0;
-    std::int64_t born = 0;     // ns since the epoch; 0 where the volume keeps no birth time
+    std::int64_t born = 0; // ns since the epoch; 0 where the volume keeps no birth time
     std::uint64_t size = 0;
     std::int64_t modified = 0; // ns since the epoch
     bool operator==(const FileIdentity&) const = default;

@@ -6,7 +6,6 @@
 #include "platform/system/Volumes.h"
 
 #include <blkid.h>
-
 #include <climits>
 #include <cstdlib>
 #include <fstream>
@@ -34,8 +33,8 @@ std::string resolvedPath(const std::string& path)
 
 bool isRemovableDevice(dev_t device)
 {
-    const std::string block = resolvedPath("/sys/dev/block/" + std::to_string(major(device)) +
-                                           ":" + std::to_string(minor(device)));
+    const std::string block = resolvedPath("/sys/dev/block/" + std::to_string(major(device)) + ":" +
+                                           std::to_string(minor(device)));
     // A partition's flag is its disk's.
     const std::string disk =
         ::access((block + "/partition").c_str(), F_OK) == 0 ? block + "/.." : block;
@@ -87,8 +86,8 @@ std::string uuidOfDevice(const std::string& source)
 
 bool isWithin(std::string_view path, std::string_view folder)
 {
-    return folder == "/" ||
-           (path.starts_with(folder) && (path.size() == folder.size() || path[folder.size()] == '/'));
+    return folder == "/" || (path.starts_with(folder) &&
+                             (path.size() == folder.size() || path[folder.size()] == '/'));
 }
 
 } // namespace
@@ -119,7 +118,8 @@ std::optional<VolumePlace> volumePlaceOf(int folder)
     std::string uuid = uuidOfDevice(holder->source);
     if (uuid.empty())
         return std::nullopt;
-    const std::string below = holder->mountPoint == "/" ? path : path.substr(holder->mountPoint.size());
+    const std::string below =
+        holder->mountPoint == "/" ? path : path.substr(holder->mountPoint.size());
     std::string within = holder->root == "/" ? below : holder->root + below;
     if (within.empty())
         within = "/";

@@ -22,8 +22,9 @@ Journal sample()
     journal.folder = {"/home/ana/My Photos", 2049, 1234567, {}, {}};
     journal.started = 1700000000000000001;
     journal.lowerCase = true;
-    journal.entries = {entry("README.TXT", "readme.txt", Outcome::Renamed, {12, 1700000000123456789, 4, 5}),
-                       entry("Photo 01.JPG", "photo 01.jpg", Outcome::Kept, {13, 0, 1 << 20, -7})};
+    journal.entries = {
+        entry("README.TXT", "readme.txt", Outcome::Renamed, {12, 1700000000123456789, 4, 5}),
+        entry("Photo 01.JPG", "photo 01.jpg", Outcome::Kept, {13, 0, 1 << 20, -7})};
     return journal;
 }
 

@@ -1,15 +1,14 @@
 #include "conversion/ConversionRun.h"
+#include "conversion/JournalLock.h"
 #include "conversion/UndoRun.h"
 #include "platform/system/Exception.h"
 #include "platform/system/OpenFolder.h"
 #include "tests/support/Folder.h"
 
-#include "conversion/JournalLock.h"
-
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
