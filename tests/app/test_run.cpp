@@ -12,6 +12,7 @@
 #include "tests/support/Folder.h"
 #include "tests/support/PaintRecorder.h"
 #include "tests/support/RefusedRenames.h"
+#include "tests/support/ShownNames.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
@@ -181,6 +182,29 @@ TEST_F(Run, TheFailureBoxHoldsEveryNameInItsDetails)
     EXPECT_EQ(details[30], "F9.TXT: a file named f9.txt already exists");
 }
 
+// Names that would write a second header and a second file into the box, were they shown as they
+// are: each is one item of the box's text and of its details.
+TEST_F(Run, NamesThatCouldWriteTheBoxAreOneItemEach)
+{
+    platform::setErrorBoxSink({});
+    const auto names = testsupport::namesThatCouldBreakText();
+    for (const testsupport::ShownNameRow& row : names) {
+        addFile(row.name);
+        addFile(conversion::lowerCaseName(row.name));
+    }
+    open();
+    BoxReader box;
+    window->Button1->click();
+    ASSERT_EQ(box.texts.size(), 1);
+    const QStringList lines = box.details[0].split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << box.details[0].toStdString();
+    EXPECT_EQ(lines[0], "4 files kept their names:");
+    for (const testsupport::ShownNameRow& row : names)
+        EXPECT_EQ(lines.filter(row.shown + QStringLiteral(": a file named ")).size(), 1)
+            << row.shown.toStdString();
+    EXPECT_EQ(box.texts[0], box.details[0].chopped(1) + u'.');
+}
+
 TEST_F(Run, AReadOnlyMountKeepsEveryNameAndTheBoxSaysWhy)
 {
     if (const std::string reason = testsupport::ReadOnlyBind::unavailableReason(); !reason.empty())
@@ -283,30 +307,24 @@ TEST_F(Run, ViewerThatCannotStartEndsTheFirstRunBeforeAnyRenameAndFallsSilent)
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
 }
 
-// The viewer prints two lines and is killed; the third line finds none and cannot start one.
-// The trace error's box also names the file refused before.
+// The viewer answers two lines and leaves; the third line finds none and cannot start one, and
+// ends the run before that file's rename. The trace error's box also names the file refused
+// before.
 TEST_F(Run, TheTraceErrorBoxNamesTheFilesThatKeptTheirNamesBefore)
 {
     platform::setErrorBoxSink({});
     std::ofstream(root / "viewer.ini")
         << "[Viewer]\r\nExePath=" << (root / "no-such-viewer").string() << "\r\n";
-    ViewerProcess viewer({"--print"}, (root / "runtime/trace-viewer/main.sock").string());
-    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    FakeViewer viewer((root / "runtime/trace-viewer/main.sock").string(),
+                      FakeViewer::Behaviour::AnswersTwoThenLeaves);
+    ASSERT_TRUE(viewer.listening());
     openOn({"A.TXT", "a.txt", "b.TXT", "C.TXT"});
-    // Killed, and gone, as the gauge shows the second file done: after that file's line and
-    // before the next one's, whatever the machine's load.
-    const testsupport::PaintRecorder gauge(*window->prg, [&] {
-        if (window->prg->Progress() == 2 && viewer.pid() > 0) {
-            viewer.signal(SIGKILL);
-            viewer.waitForExit(std::chrono::seconds(10));
-        }
-    });
     BoxReader box;
     window->Button1->click();
-    EXPECT_TRUE(viewer.nextLine() && viewer.nextLine());
-    EXPECT_FALSE(viewer.nextLine());
+    EXPECT_EQ(viewer.recordsRead(), 2);
     ASSERT_EQ(box.texts, QStringList{"The Trace (32-bit) Viewer could not be started."});
     EXPECT_EQ(box.details[0], "1 file kept its name:\nA.TXT: a file named a.txt already exists\n");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"A.TXT", "a.txt", "b.TXT", "C.TXT"}));
     EXPECT_EQ(window->prg->Progress(), 0);
 }
 
