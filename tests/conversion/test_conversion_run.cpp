@@ -175,6 +175,6 @@ TEST(ConversionOfCutNames, TheLastJournalTellsTheCutNamesOfItsOwnFolderOnly)
         ConversionRun run(opened, listed, true, journalFile);
         run.run({});
         EXPECT_EQ(testsupport::namesIn(folder->path()), Names{after});
-        EXPECT_TRUE(run.failures().empty()) << run.failures().summary();
+        EXPECT_TRUE(run.failures().empty()) << run.failures().summary().toStdString();
     }
 }
