@@ -38,10 +38,20 @@ QString renameFailureReason(int error, std::string_view newName)
     }
 }
 
+QString folderFailureReason(int error)
+{
+    return error == ENOENT || error == ESTALE ? QStringLiteral("the folder is gone")
+                                              : renameFailureReason(error, {});
+}
+
 void RunFailures::add(std::string_view name, std::string_view newName, int error)
 {
-    lines_.push_back(platform::shownName(name) + QStringLiteral(": ") +
-                     renameFailureReason(error, newName));
+    addWithReason(name, renameFailureReason(error, newName));
+}
+
+void RunFailures::addWithReason(std::string_view name, const QString& reason)
+{
+    lines_.push_back(platform::shownName(name) + QStringLiteral(": ") + reason);
 }
 
 namespace {

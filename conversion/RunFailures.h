@@ -12,12 +12,16 @@ namespace conversion {
 // to get, shown as names are shown.
 QString renameFailureReason(int error, std::string_view newName);
 
+// The same for a folder that a run or undo cannot open.
+QString folderFailureReason(int error);
+
 // The listed files of one run that kept their names for a reason other than needing no change,
 // and the text of the one box the run shows when it ends. Each name is shown on its own, so no
 // name can add a line or a header to the box.
 class RunFailures {
 public:
     void add(std::string_view name, std::string_view newName, int error);
+    void addWithReason(std::string_view name, const QString& reason);
     bool empty() const { return lines_.empty(); }
 
     // How many files, a few by name with the reason, then how many more.
