@@ -1,8 +1,8 @@
 #include "conversion/CaseMapping.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/FolderPlace.h"
 #include "conversion/JournalFile.h"
 #include "platform/system/AsciiCase.h"
-#include "platform/system/CurrentFolder.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
 #include "tests/support/Folder.h"
@@ -161,11 +161,11 @@ TEST(ConversionOfCutNames, TheLastJournalTellsTheCutNamesOfItsOwnFolderOnly)
     for (const auto& [folder, after] : {std::pair{&own, lower(oldName)}, {&other, lower(cut)}}) {
         SCOPED_TRACE(folder->path());
         conversion::Journal last;
-        last.folder = own.path();
-        const auto identity = platform::folderId(own.path());
-        ASSERT_TRUE(identity);
-        last.device = identity->device;
-        last.inode = identity->inode;
+        const auto ownOpened = platform::openFolder(own.path());
+        ASSERT_TRUE(ownOpened);
+        const auto ownRecord = conversion::journalFolderOf(own.path(), ownOpened.value());
+        ASSERT_TRUE(ownRecord);
+        last.folder = *ownRecord;
         last.entries = {{oldName, lower(oldName)}};
         ASSERT_TRUE(conversion::writeJournalFile(journalFile, last));
         testsupport::writeFilesHoldingTheirNames(folder->path(), {cut});
