@@ -148,6 +148,19 @@ class Placement(unittest.TestCase):
                 self.assertEqual(self.program.wait_exit(), 0)
                 self.assert_stored_frame_at(*moved)
 
+    def test_a_window_destroyed_by_another_client_ends_the_program_as_a_close(self):
+        for hidden in (False, True):
+            with self.subTest(hidden=hidden):
+                self.store(AT_300_200)
+                window = self.start()
+                if hidden:
+                    d.hide_with_underscore(window)
+                d.run("xdotool", "windowclose", str(window))  # XDestroyWindow
+                # Before, the program went on with no window at all.
+                self.assertEqual(self.program.wait_exit(), 0)
+                self.assert_stored_frame_at(300, 200)
+                self.assertEqual(d.tray_icon(), None)
+
     def test_a_sessions_end_closes_an_open_box_and_does_not_wait(self):
         for name in ("a.txt", "A.TXT"):
             with open(os.path.join(self.workdir, name), "w") as f:
