@@ -1,7 +1,7 @@
 #include "trace/viewer/TraceRecordModel.h"
 
+#include "platform/system/ShownName.h"
 #include "trace/TraceRecord.h"
-#include "trace/viewer/RecordText.h"
 #include "trace/viewer/ViewerClock.h"
 
 #include <algorithm>
@@ -54,8 +54,7 @@ std::uint32_t TraceRecordModel::applicationId(const std::string& name)
         ++applications_[byName->second].rows;
         return byName->second;
     }
-    // Text comes in the sender's locale encoding; line breaks show as escapes.
-    Application application{QString::fromLocal8Bit(escapedText(name)), byName, 1};
+    Application application{platform::shownName(name), byName, 1};
     if (freeApplicationIds_.empty()) {
         byName->second = static_cast<std::uint32_t>(applications_.size());
         applications_.push_back(std::move(application));
@@ -113,7 +112,7 @@ QVariant TraceRecordModel::data(const QModelIndex& index, int role) const
     case ApplicationColumn:
         return applications_[rows_[row].application].shown;
     case TextColumn:
-        return QString::fromLocal8Bit(escapedText(textOf(row)));
+        return platform::shownName(textOf(row));
     default:
         return {};
     }
