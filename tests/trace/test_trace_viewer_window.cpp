@@ -21,6 +21,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -379,8 +380,8 @@ TEST(PrintOutputTest, DropsWhatDoesNotFitCountsItAndSaysSoWhenTheOutputMoves)
 {
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-    platform::FileDescriptor readEnd(pipeEnds[0]);
-    platform::FileDescriptor writeEnd(pipeEnds[1]);
+    const platform::FileDescriptor readEnd(pipeEnds[0]);
+    const platform::FileDescriptor writeEnd(pipeEnds[1]);
     // A consumer that has stopped: the pipe is full before the first line.
     fcntl(readEnd.get(), F_SETPIPE_SZ, 4096);
     fcntl(readEnd.get(), F_SETFL, O_NONBLOCK);
@@ -389,9 +390,8 @@ TEST(PrintOutputTest, DropsWhatDoesNotFitCountsItAndSaysSoWhenTheOutputMoves)
     while (write(writeEnd.get(), "-", 1) == 1)
         filler += '-';
     fcntl(writeEnd.get(), F_SETFL, 0);
-    std::atomic<int> failure{0};
-    trace::PrintOutput output(
-        writeEnd.get(), [&](int error) { failure = error; }, 2000);
+    trace::PrintOutput output(writeEnd.get(), 2000);
+    const QSignalSpy failed(&output, &trace::PrintOutput::failed);
     const auto lineOf = [](int i) { return "line " + std::to_string(i) + std::string(90, '.'); };
 
     int printed = 0;
@@ -405,18 +405,20 @@ TEST(PrintOutputTest, DropsWhatDoesNotFitCountsItAndSaysSoWhenTheOutputMoves)
         }
     }
     ASSERT_EQ(dropped, 20) << "nothing dropped";
+    // The shared file description is left as it was.
+    EXPECT_EQ(fcntl(writeEnd.get(), F_GETFL) & O_NONBLOCK, 0);
 
     std::string read;
     const auto readSome = [&] {
         char chunk[4096];
         for (ssize_t got; (got = ::read(readEnd.get(), chunk, sizeof chunk)) > 0;)
             read.append(chunk, static_cast<std::size_t>(got));
+        QCoreApplication::processEvents();
     };
     // Read until it takes a line again: the drops until then are counted too.
     for (int tries = 0; tries < 5000 && !output.print("after"); ++tries) {
         ++dropped;
         readSome();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     std::string expected = filler;
     for (int i = 0; i < printed; ++i)
@@ -430,21 +432,25 @@ TEST(PrintOutputTest, DropsWhatDoesNotFitCountsItAndSaysSoWhenTheOutputMoves)
         5000));
     EXPECT_EQ(read, expected);
     EXPECT_EQ(output.finish(std::chrono::seconds(5)), static_cast<std::uint64_t>(dropped));
-    EXPECT_EQ(failure, 0);
+    EXPECT_EQ(failed.count(), 0);
 }
 
 TEST(PrintOutputTest, TellsOfAConsumerThatHasGone)
 {
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
-    close(pipeEnds[0]);
     const platform::FileDescriptor writeEnd(pipeEnds[1]);
-    std::atomic<int> failure{0};
-    trace::PrintOutput output(writeEnd.get(), [&](int error) { failure = error; });
-    output.print("nobody reads this");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return failure != 0; }, 5000));
-    EXPECT_EQ(failure, EPIPE);
+    // The reader goes after the output has been opened.
+    platform::FileDescriptor readEnd(pipeEnds[0]);
+    const auto sigpipe = std::signal(SIGPIPE, SIG_IGN);
+    trace::PrintOutput output(writeEnd.get());
+    const QSignalSpy failed(&output, &trace::PrintOutput::failed);
+    readEnd = {};
+    EXPECT_FALSE(output.print("nobody reads this"));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toInt(), EPIPE);
     EXPECT_FALSE(output.print("nor this"));
+    std::signal(SIGPIPE, sigpipe);
 }
 
 } // namespace

@@ -34,14 +34,10 @@ constexpr std::chrono::milliseconds kLastOutputTime{250};
 
 int runPrinting(QCoreApplication& app, int listener, const ViewerClock& clock)
 {
-    PrintOutput output(STDOUT_FILENO, [](int error) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [error] {
-                reportProblem(std::string("cannot write the output: ") + std::strerror(error));
-                QCoreApplication::exit(1);
-            },
-            Qt::QueuedConnection);
+    PrintOutput output(STDOUT_FILENO);
+    QObject::connect(&output, &PrintOutput::failed, [](int error) {
+        reportProblem(std::string("cannot write the output: ") + std::strerror(error));
+        QCoreApplication::exit(1);
     });
     const TraceServer server(listener, [&](const TraceRecord& record) {
         return output.print(
