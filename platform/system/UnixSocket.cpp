@@ -210,6 +210,10 @@ SeqPacketListener::SeqPacketListener(std::string path) : path_(std::move(path))
         throw Exception(systemError("cannot bind", path_, error));
     if (const auto bound = socketFileAt(path_))
         file_ = bound.value();
+    const auto slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    name_ = path_.substr(slash == std::string::npos ? 0 : slash + 1);
+    folder_ = FileDescriptor(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (const int failure = failedWith(listen(fd_.get(), SOMAXCONN))) {
         const QString error = systemError("cannot listen on", path_, failure);
         unlink(path_.c_str());
@@ -225,10 +229,11 @@ SeqPacketListener::~SeqPacketListener()
 
 SeqPacketListener::FileState SeqPacketListener::fileState() const
 {
-    const auto there = socketFileAt(path_);
-    if (there)
-        return there.value() == file_ ? FileState::Ours : FileState::Replaced;
-    return there.error() == ENOTSOCK ? FileState::Replaced : FileState::Removed;
+    struct stat info {};
+    if (!folder_ || fstatat(folder_.get(), name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return FileState::Removed;
+    const bool ours = S_ISSOCK(info.st_mode) && SocketFileId{info.st_dev, info.st_ino} == file_;
+    return ours ? FileState::Ours : FileState::Replaced;
 }
 
 SysResult<FileDescriptor> acceptConnection(int listener)

@@ -77,7 +77,8 @@ public:
     int fd() const { return fd_.get(); }
     const std::string& path() const { return path_; }
 
-    // Whether the path still names the socket file that this listener made.
+    // Whether the socket file that this listener made is still in its folder under its name, as
+    // the folder is now (one that has moved, with the file in it, still holds it).
     enum class FileState { Ours, Removed, Replaced };
     FileState fileState() const;
 
@@ -85,6 +86,8 @@ private:
     std::string path_;
     FileDescriptor fd_;
     SocketFileId file_;
+    FileDescriptor folder_; // O_PATH
+    std::string name_;
 };
 
 // One pending connection of a non-blocking listener, non-blocking itself; EAGAIN where none

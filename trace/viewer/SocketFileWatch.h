@@ -12,9 +12,9 @@ class SeqPacketListener;
 
 namespace trace {
 
-// Looks a few times a second whether the listener's path still names its socket: a viewer whose
-// file is removed or replaced can no longer be reached by new senders, or another has taken its
-// place, and it must not go on as if it were the one that senders find.
+// Looks a few times a second whether the listener's socket file is still in its folder: a viewer
+// whose file is removed or replaced can no longer be reached by new senders, or another has
+// taken its place, and it must not go on as if it were the one that senders find.
 class SocketFileWatch : public QObject {
     Q_OBJECT
 public:
