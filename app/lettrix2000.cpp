@@ -1,20 +1,28 @@
 #include "app/CommandLine.h"
+#include "app/TerminalRun.h"
 #include "app/casemain.h"
 #include "browse/DirectoryTree.h"
 #include "platform/system/CurrentFolder.h"
 #include "platform/system/Directory.h"
+#include "platform/system/Executable.h"
+#include "platform/system/StopSignals.h"
+#include "platform/system/UserFolders.h"
 #include "platform/window/Application.h"
 #include "platform/window/ErrorBox.h"
 #include "resources/Resources.h"
 #include "settings/Placement.h"
+#include "settings/SettingsFileName.h"
+#include "settings/UndoJournalName.h"
 #include "trace/TraceIntf.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
@@ -22,6 +30,30 @@ int refused(const std::string& why)
 {
     std::fprintf(stderr, "lettrix2000: %s\n%s", why.c_str(), app::kUsageLine);
     return 2;
+}
+
+// A run, an undo or a dry run with no window and no display: the journal is the one the window
+// keeps, beside its settings file.
+int runWithoutDisplay(const app::CommandLine& line)
+{
+    platform::catchStopSignals();
+    const TraceClientScope traceClient;
+    const std::string executable = platform::executablePath();
+    const std::string journal =
+        settings::undoJournalPath(settings::settingsFilePath(exeFolderOf(executable), executable),
+                                  platform::configHome(), platform::stateHome());
+    const app::TerminalResult result =
+        app::runWithoutWindow(line, journal, {stdout, stderr, isatty(STDERR_FILENO) == 1},
+                              [] { return platform::stopSignal() != 0; });
+    std::fflush(stdout);
+    switch (platform::stopSignal()) {
+    case SIGINT:
+        return 130;
+    case SIGTERM:
+        return 143;
+    default:
+        return result.status;
+    }
 }
 
 } // namespace
@@ -36,6 +68,8 @@ int main(int argc, char** argv)
         std::fputs(line.help ? app::kUsage : app::kVersion, stdout);
         return 0;
     }
+    if (line.mode != app::Mode::Window)
+        return runWithoutDisplay(line);
     std::optional<std::string> startFolder;
     if (line.folder) {
         startFolder = app::absoluteFolderPath(platform::currentFolder(), *line.folder);

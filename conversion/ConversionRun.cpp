@@ -5,6 +5,7 @@
 #include "platform/system/Exception.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
+#include "platform/system/RenamePreview.h"
 
 #include <QFile>
 
@@ -62,15 +63,27 @@ void ConversionRun::writeJournal(const std::vector<std::string>& newNames,
 
 void ConversionRun::run(const RunHooks& hooks)
 {
+    platform::FolderRenamer renamer(folder_.opened);
+    renameAll(renamer, hooks, true);
+}
+
+void ConversionRun::preview(const RunHooks& hooks)
+{
+    platform::RenamePreview renamer(folder_.opened);
+    renameAll(renamer, hooks, false);
+}
+
+template <class Renamer>
+void ConversionRun::renameAll(Renamer& renamer, const RunHooks& hooks, bool keepJournal)
+{
     const CutNames cutNames = cutNamesOfLastJournal();
     std::vector<std::string> newNames;
     newNames.reserve(names_.size());
     for (const std::string& name : names_)
         newNames.push_back(nameAfterRun(name, lowerCase_, cutNames));
     // Written at the first rename, so that a run that renames nothing leaves the last one.
-    bool journalWritten = journalFile_.empty() || !folder_.opened;
+    bool journalWritten = !keepJournal || journalFile_.empty() || !folder_.opened;
 
-    platform::FolderRenamer renamer(folder_.opened);
     const std::string folderPrefix = folder_.path + "/";
     hooks.starting(names_.size());
     for (std::size_t i = 0; i < names_.size() && !hooks.shouldStop(); ++i) {
@@ -83,6 +96,8 @@ void ConversionRun::run(const RunHooks& hooks)
         const platform::RenameResult result = renamer.rename(name, newNames[i]);
         if (!result.succeeded())
             failures_.add(name, newNames[i], result.error);
+        else if (newNames[i] != name)
+            hooks.renamed(name, newNames[i]);
         hooks.afterFile(i + 1);
     }
 }

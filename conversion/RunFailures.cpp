@@ -38,10 +38,15 @@ std::string renameFailureReason(int error, std::string_view newName)
 
 void RunFailures::add(std::string_view name, std::string_view newName, int error)
 {
-    lines_.push_back(std::string(name) + ": " + renameFailureReason(error, newName));
+    kept_.push_back({std::string(name), std::string(newName), renameFailureReason(error, newName)});
 }
 
 namespace {
+
+std::string line(const RunFailures::Kept& kept)
+{
+    return kept.name + ": " + kept.reason;
+}
 
 std::string countLine(std::size_t count)
 {
@@ -53,11 +58,11 @@ std::string countLine(std::size_t count)
 
 std::string RunFailures::summary() const
 {
-    const std::size_t count = lines_.size();
+    const std::size_t count = kept_.size();
     std::string text = countLine(count);
     const std::size_t named = std::min(count, shownByName);
     for (std::size_t i = 0; i < named; ++i)
-        text += "\n" + lines_[i];
+        text += "\n" + line(kept_[i]);
     if (count > named)
         text += "\nand " + std::to_string(count - named) + " more";
     return text;
@@ -65,9 +70,9 @@ std::string RunFailures::summary() const
 
 std::string RunFailures::details() const
 {
-    std::string text = countLine(lines_.size()) + "\n";
-    for (const std::string& line : lines_)
-        text += line + "\n";
+    std::string text = countLine(kept_.size()) + "\n";
+    for (const Kept& kept : kept_)
+        text += line(kept) + "\n";
     return text;
 }
 

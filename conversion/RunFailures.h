@@ -14,8 +14,16 @@ std::string renameFailureReason(int error, std::string_view newName);
 // and the text of the one box the run shows when it ends.
 class RunFailures {
 public:
+    // One file that kept its name: as stored, the name it was to get, and why.
+    struct Kept {
+        std::string name;
+        std::string newName;
+        std::string reason;
+    };
+
     void add(std::string_view name, std::string_view newName, int error);
-    bool empty() const { return lines_.empty(); }
+    bool empty() const { return kept_.empty(); }
+    const std::vector<Kept>& kept() const { return kept_; }
 
     // How many files, a few by name with the reason, then how many more. Names as stored.
     std::string summary() const;
@@ -26,7 +34,7 @@ private:
     // The first few by name; those after them are only counted.
     static constexpr std::size_t shownByName = 5;
 
-    std::vector<std::string> lines_;
+    std::vector<Kept> kept_;
 };
 
 } // namespace conversion

@@ -8,6 +8,7 @@
 #include "platform/system/Exception.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
+#include "platform/system/RenamePreview.h"
 
 #include <QFile>
 
@@ -36,6 +37,16 @@ UndoRun::UndoRun(std::string journalFile) : journalFile_(std::move(journalFile))
 
 void UndoRun::run(const RunHooks& hooks)
 {
+    renameAll<platform::FolderRenamer>(hooks, true);
+}
+
+void UndoRun::preview(const RunHooks& hooks)
+{
+    renameAll<platform::RenamePreview>(hooks, false);
+}
+
+template <class Renamer> void UndoRun::renameAll(const RunHooks& hooks, bool removeJournal)
+{
     const auto read = readJournalFile(journalFile_);
     if (!read && read.error() == ENOENT)
         refuse("There is no run to take back.");
@@ -47,6 +58,7 @@ void UndoRun::run(const RunHooks& hooks)
                " is damaged. Nothing was renamed.");
     const Journal& journal = *read.value();
     const std::string folder = shownFolder(journal.folder);
+    folder_ = folder;
     const auto opened = platform::openFolder(folder);
     if (!opened)
         refuse("The last run cannot be taken back: its folder " + folder +
@@ -72,7 +84,7 @@ void UndoRun::run(const RunHooks& hooks)
             setAside.emplace(lowerCaseName(nameBeforeSetAside(name, cutNames)), name);
     }
 
-    platform::FolderRenamer renamer(opened);
+    Renamer renamer(opened);
     const std::string folderPrefix = journal.folder + "/";
     hooks.starting(journal.entries.size());
     std::size_t done = 0;
@@ -89,11 +101,15 @@ void UndoRun::run(const RunHooks& hooks)
             const platform::RenameResult result = renamer.rename(current, entry.oldName);
             if (!result.succeeded())
                 failures_.add(current, entry.oldName, result.error);
+            else
+                hooks.renamed(current, entry.oldName);
         } else if (!present.contains(entry.oldName)) {
             failures_.add(entry.newName, entry.oldName, ENOENT);
         }
         hooks.afterFile(++done);
     }
+    if (!removeJournal)
+        return;
     std::error_code ignored;
     std::filesystem::remove(journalFile_, ignored);
 }

@@ -21,11 +21,20 @@ public:
     // refused with a platform::Exception before any rename, and left as it is; so is an error
     // out of a hook, which ends the undo.
     void run(const RunHooks& hooks);
+    // The same undo with nothing renamed and the journal kept: what each file would become
+    // again, and the files that would keep their names.
+    void preview(const RunHooks& hooks);
+
+    // The folder of the run taken back, once the journal is read; empty before.
+    const std::string& folder() const { return folder_; }
 
     const RunFailures& failures() const { return failures_; }
 
 private:
+    template <class Renamer> void renameAll(const RunHooks& hooks, bool removeJournal);
+
     std::string journalFile_;
+    std::string folder_;
     RunFailures failures_;
 };
 
