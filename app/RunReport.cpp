@@ -70,4 +70,15 @@ std::string previewLine(std::string_view oldName, std::string_view newName, std:
     return shownText(oldName) + ": " + shownText(reason) + "\n";
 }
 
+std::string keptNotice(const std::vector<std::string>& keptLines)
+{
+    constexpr std::size_t shownByName = 5;
+    std::string text;
+    for (std::size_t i = 0; i < keptLines.size() && i < shownByName; ++i)
+        text += keptLines[i];
+    if (keptLines.size() > shownByName)
+        text += "and " + groupedCount(keptLines.size() - shownByName) + " more\n";
+    return text;
+}
+
 } // namespace app

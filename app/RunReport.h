@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace app {
 
@@ -33,5 +34,8 @@ std::string summaryLine(const RunOutcome& outcome);
 // With NUL-terminated fields: OLD, NEW and the reason (empty for a change), bytes as they are.
 std::string previewLine(std::string_view oldName, std::string_view newName, std::string_view reason,
                         bool nullFields);
+
+// The files that kept their names as a notification lists them: a few, then how many more.
+std::string keptNotice(const std::vector<std::string>& keptLines);
 
 } // namespace app
