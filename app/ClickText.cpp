@@ -1,35 +1,45 @@
 #include "app/ClickText.h"
 
 #include "browse/FileListing.h"
+#include "platform/system/ShownName.h"
 
 namespace app {
 
 namespace {
 
-std::string shown(const std::string& folder)
+QString shown(const std::string& folder)
 {
-    return folder.empty() ? "/" : folder;
+    return platform::shownName(folder.empty() ? "/" : folder);
+}
+
+QString cannotBeRead(int readError)
+{
+    return QString::fromStdString(browse::cannotBeReadText(readError));
 }
 
 } // namespace
 
-std::string clickDescription(const std::optional<std::string>& folder, std::size_t files,
-                             int readError, bool lowerCase)
+QString clickDescription(const std::optional<std::string>& folder, std::size_t files, int readError,
+                         bool lowerCase)
 {
     if (!folder)
-        return "Renames nothing: no folder is selected";
+        return QStringLiteral("Renames nothing: no folder is selected");
     if (readError)
-        return "Renames nothing: " + shown(*folder) + " " + browse::cannotBeReadText(readError);
+        return QStringLiteral("Renames nothing: ") + shown(*folder) + u' ' +
+               cannotBeRead(readError);
     if (files == 0)
-        return "Renames nothing: " + shown(*folder) + " holds no files";
-    const std::string count = files == 1 ? "the 1 file" : "the " + std::to_string(files) + " files";
-    return "Renames " + count + " of " + shown(*folder) + " to " +
-           (lowerCase ? "lowercase" : "UPPERCASE");
+        return QStringLiteral("Renames nothing: ") + shown(*folder) +
+               QStringLiteral(" holds no files");
+    const QString count =
+        files == 1 ? QStringLiteral("the 1 file") : QStringLiteral("the %1 files").arg(files);
+    return QStringLiteral("Renames ") + count + QStringLiteral(" of ") + shown(*folder) +
+           QStringLiteral(" to ") +
+           (lowerCase ? QStringLiteral("lowercase") : QStringLiteral("UPPERCASE"));
 }
 
-std::string unreadableFolderRunText(const std::string& folder, int readError)
+QString unreadableFolderRunText(const std::string& folder, int readError)
 {
-    return "No file was renamed: " + shown(folder) + " " + browse::cannotBeReadText(readError);
+    return QStringLiteral("No file was renamed: ") + shown(folder) + u' ' + cannotBeRead(readError);
 }
 
 } // namespace app

@@ -1,6 +1,6 @@
 #include "app/RunReport.h"
 
-#include "browse/NameOrder.h"
+#include "platform/system/ShownName.h"
 
 namespace app {
 
@@ -14,7 +14,7 @@ std::string groupedCount(std::size_t count)
 
 std::string shownText(std::string_view name)
 {
-    return browse::displayName(name).toStdString();
+    return platform::shownName(name).toStdString();
 }
 
 namespace {
@@ -66,8 +66,7 @@ std::string previewLine(std::string_view oldName, std::string_view newName, std:
     }
     if (reason.empty())
         return shownText(oldName) + " -> " + shownText(newName) + "\n";
-    // The reason may name the file it would clash with.
-    return shownText(oldName) + ": " + shownText(reason) + "\n";
+    return shownText(oldName) + ": " + std::string(reason) + "\n";
 }
 
 std::string keptNotice(const std::vector<std::string>& keptLines)

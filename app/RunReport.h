@@ -30,8 +30,9 @@ struct RunOutcome {
 // its kin for an undo, a dry run and a stopped run.
 std::string summaryLine(const RunOutcome& outcome);
 
-// A dry run's line for one file: "OLD -> NEW", or "OLD: reason" where it would keep its name.
-// With NUL-terminated fields: OLD, NEW and the reason (empty for a change), bytes as they are.
+// A dry run's line for one file: "OLD -> NEW", or "OLD: reason" where it would keep its name
+// (the reason as the run words it, any name in it already shown). With NUL-terminated fields:
+// OLD, NEW and the reason (empty for a change), the names byte for byte.
 std::string previewLine(std::string_view oldName, std::string_view newName, std::string_view reason,
                         bool nullFields);
 

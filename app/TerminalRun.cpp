@@ -21,9 +21,8 @@ namespace {
 
 TerminalResult refused(const TerminalStreams& streams, const std::string& why)
 {
-    const std::string shown = shownText(why);
-    std::fprintf(streams.err, "lettrix2000: %s\n", shown.c_str());
-    return {1, shown, {}};
+    std::fprintf(streams.err, "lettrix2000: %s\n", why.c_str());
+    return {1, why, {}};
 }
 
 // One run or undo (or its preview) as a terminal follows it: the bar while it goes, a dry run's
@@ -41,7 +40,7 @@ TerminalResult drive(Work& work, const CommandLine& line, RunOutcome outcome,
         for (; keptPrinted < failures.kept().size(); ++keptPrinted) {
             const auto& kept = failures.kept()[keptPrinted];
             const std::string text =
-                previewLine(kept.name, kept.newName, kept.reason, line.nullFields);
+                previewLine(kept.name, kept.newName, kept.reason.toStdString(), line.nullFields);
             std::fwrite(text.data(), 1, text.size(), streams.out);
         }
     };
@@ -77,7 +76,7 @@ TerminalResult drive(Work& work, const CommandLine& line, RunOutcome outcome,
             work.run(hooks);
         }
     } catch (const platform::Exception& stopped) {
-        error = shownText(stopped.message().toStdString());
+        error = stopped.message().toStdString();
     }
     progress.finish();
     if (dry)
@@ -85,7 +84,8 @@ TerminalResult drive(Work& work, const CommandLine& line, RunOutcome outcome,
 
     TerminalResult result;
     for (const auto& kept : failures.kept())
-        result.keptLines.push_back(previewLine(kept.name, kept.newName, kept.reason, false));
+        result.keptLines.push_back(
+            previewLine(kept.name, kept.newName, kept.reason.toStdString(), false));
     result.status = error || !failures.empty() ? 1 : 0;
     if (error)
         std::fprintf(streams.err, "lettrix2000: %s\n", error->c_str());
@@ -122,13 +122,13 @@ TerminalResult runWithoutWindow(const CommandLine& line, const std::string& jour
     }
     const auto absolute = absoluteFolderPath(platform::currentFolder(), *line.folder);
     if (!absolute || platform::entryKind(*absolute) != platform::EntryKind::Directory)
-        return refused(streams, "not a folder: " + *line.folder);
+        return refused(streams, "not a folder: " + shownText(*line.folder));
     const std::string folder = browse::folderPathOf(*absolute).value_or("");
     const std::string enterable = browse::enterablePath(folder);
     // The files the list would show, in its order.
     auto listed = browse::readListedFiles(enterable, browse::NameOrder());
     if (!listed)
-        return refused(streams, unreadableFolderRunText(folder, listed.error()));
+        return refused(streams, unreadableFolderRunText(folder, listed.error()).toStdString());
     outcome.folder = folder;
     const conversion::RunFolder opened{folder, platform::openFolder(enterable)};
     conversion::ConversionRun run(opened, listed.value(), line.mode == Mode::Lowercase,

@@ -505,8 +505,8 @@ private:
 
 void TForm1::describeClick()
 {
-    Button1->setAccessibleDescription(browse::displayName(app::clickDescription(
-        dlx->FolderPath(), flx->Items().size(), flx->readError(), lower->isChecked())));
+    Button1->setAccessibleDescription(app::clickDescription(dlx->FolderPath(), flx->Items().size(),
+                                                            flx->readError(), lower->isChecked()));
 }
 
 // A run or an undo as the window goes through both: the guard, the gauge and a trace line per
@@ -545,12 +545,12 @@ template <class Work> void TForm1::runInWindow(Work& work)
         closing = closeAfterRun_;
     }
     const conversion::RunFailures& failures = work.failures();
-    const QString details = failures.empty() ? QString() : browse::displayName(failures.details());
+    const QString details = failures.empty() ? QString() : failures.details();
     if (error)
         showErrorBox(*error, details);
     // A close asked for during the run is not held up by a box that waits for an answer.
     else if (!failures.empty() && !closing)
-        showErrorBox(browse::displayName(failures.summary()), details);
+        showErrorBox(failures.summary(), details);
 }
 
 void TForm1::Button1Click(QObject*)
@@ -560,8 +560,7 @@ void TForm1::Button1Click(QObject*)
     if (!dlx->FolderPath() || running_)
         return;
     if (flx->readError()) {
-        showErrorBox(
-            browse::displayName(app::unreadableFolderRunText(flx->folder(), flx->readError())));
+        showErrorBox(app::unreadableFolderRunText(flx->folder(), flx->readError()));
         return;
     }
     // The tree, the list and the case choice are disabled and keep still until the run ends,

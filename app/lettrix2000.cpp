@@ -7,6 +7,7 @@
 #include "platform/system/DesktopNotification.h"
 #include "platform/system/Directory.h"
 #include "platform/system/Executable.h"
+#include "platform/system/ShownName.h"
 #include "platform/system/StopSignals.h"
 #include "platform/system/UserFolders.h"
 #include "platform/window/Application.h"
@@ -94,9 +95,9 @@ int main(int argc, char** argv)
     if (line.folder) {
         startFolder = app::absoluteFolderPath(platform::currentFolder(), *line.folder);
         if (!startFolder || platform::entryKind(*startFolder) != platform::EntryKind::Directory)
-            return refused("not a folder: " + *line.folder);
+            return refused("not a folder: " + platform::shownName(*line.folder).toStdString());
         if (const std::string why = app::whyNotShown(*startFolder); !why.empty())
-            return refused(*line.folder + ": " + why);
+            return refused(platform::shownName(*line.folder).toStdString() + ": " + why);
     }
 
     const TraceClientScope traceClient;

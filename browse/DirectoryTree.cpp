@@ -9,6 +9,7 @@
 #include "platform/system/Directory.h"
 #include "platform/system/FolderWatcher.h"
 #include "platform/system/MountWatcher.h"
+#include "platform/system/ShownName.h"
 
 #include <QEvent>
 #include <QHeaderView>
@@ -172,7 +173,7 @@ void TDirectoryTree::adopt(browse::FolderNode* node)
         folderPath_.reset();
         selectedId_.reset();
     }
-    setToolTip(folderPath_ ? browse::displayName(folderPath_->empty() ? "/" : *folderPath_)
+    setToolTip(folderPath_ ? platform::shownName(folderPath_->empty() ? "/" : *folderPath_)
                            : QString());
     model_->setOpenNode(node);
     if (fileList_ && node)

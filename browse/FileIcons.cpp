@@ -20,7 +20,7 @@ FileIcons::FileIcons() : fallback_(styleIcon(QStyle::SP_FileIcon)) {}
 QIcon FileIcons::iconFor(std::string_view name)
 {
     const QMimeType type =
-        mimeTypes_.mimeTypeForFile(displayName(name), QMimeDatabase::MatchExtension);
+        mimeTypes_.mimeTypeForFile(decodedName(name), QMimeDatabase::MatchExtension);
     const QString kind = type.name();
     if (const auto known = byKind_.constFind(kind); known != byKind_.constEnd())
         return *known;

@@ -4,6 +4,7 @@
 #include "browse/FolderPaths.h"
 #include "platform/controls/FocusFrame.h"
 #include "platform/system/FolderWatcher.h"
+#include "platform/system/ShownName.h"
 
 #include <QPainter>
 #include <QScrollBar>
@@ -45,7 +46,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
     const std::string& name = names_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
-        return displayName(name);
+        return platform::shownName(name);
     case Qt::DecorationRole:
         return icons_.iconFor(name);
     default:

@@ -2,6 +2,7 @@
 
 #include "browse/FileListing.h"
 #include "browse/FolderPaths.h"
+#include "platform/system/ShownName.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -98,7 +99,7 @@ QVariant FolderModel::data(const QModelIndex& index, int role) const
         return iconFor(node);
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole:
-        return displayName(node.path.empty() ? "/" : node.path);
+        return platform::shownName(node.path.empty() ? "/" : node.path);
     default:
         return {};
     }
@@ -135,7 +136,7 @@ std::unique_ptr<FolderNode> FolderModel::makeFolder(const FolderNode& parent,
 {
     auto node = std::make_unique<FolderNode>();
     node->path = childFolderPath(parent.path, name);
-    node->caption = displayName(name);
+    node->caption = platform::shownName(name);
     node->name = std::move(name);
     return node;
 }

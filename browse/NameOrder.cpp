@@ -27,7 +27,7 @@ bool isAscii(std::string_view text)
 
 } // namespace
 
-QString displayName(std::string_view name)
+QString decodedName(std::string_view name)
 {
     return QFile::decodeName(rawBytes(name));
 }
@@ -117,7 +117,7 @@ int NameOrder::compare(std::string_view a, std::string_view b) const
 {
     if (isPlainAscii(a) && isPlainAscii(b))
         return compareByRanks(ranks_, a, b);
-    return collator_.compare(displayName(a), displayName(b));
+    return collator_.compare(decodedName(a), decodedName(b));
 }
 
 bool NameOrder::less(std::string_view a, std::string_view b) const
@@ -150,7 +150,7 @@ void NameOrder::sort(std::vector<std::string>& names) const
                 keys += static_cast<char>(ranks_.rank[static_cast<unsigned char>(c)]);
         } else {
             entries.push_back({&name, 0, 0, static_cast<std::int32_t>(decoded.size())});
-            decoded.push_back(displayName(name));
+            decoded.push_back(decodedName(name));
         }
     }
     const auto textOf = [&decoded](const Entry& entry) {
@@ -188,8 +188,8 @@ bool sameNameIgnoringCase(std::string_view a, std::string_view b)
     if (isAscii(a) && isAscii(b))
         return platform::equalsIgnoringAsciiCase(a, b);
     // Names that do not decode would all look alike after decoding; only bytes tell them apart.
-    const QString left = displayName(a);
-    const QString right = displayName(b);
+    const QString left = decodedName(a);
+    const QString right = decodedName(b);
     if (QFile::encodeName(left) != rawBytes(a) || QFile::encodeName(right) != rawBytes(b))
         return false;
     return left.compare(right, Qt::CaseInsensitive) == 0;

@@ -42,8 +42,9 @@ private:
     Ranks ranks_;
 };
 
-// Names as the file system shows them, for the user: the locale's decoding.
-QString displayName(std::string_view name);
+// A name in the locale's decoding, as the order compares it; the user sees names through
+// platform::shownName, never this.
+QString decodedName(std::string_view name);
 
 // True when two names differ at most in letter case (any script, where both decode).
 bool sameNameIgnoringCase(std::string_view a, std::string_view b);

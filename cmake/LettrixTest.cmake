@@ -1,4 +1,5 @@
 find_package(GTest REQUIRED)
+include(GoogleTest)
 
 # Sanitizer runs stop at the first report, with its stack; leaks of libraries below Qt are
 # suppressed by name in tests/lsan-suppressions.txt.
@@ -17,7 +18,7 @@ endif()
 #   desktop: a real X server with a window manager and tray (run under tests/desktop/run-desktop)
 #   root:    needs loop devices and FUSE mounts; skips itself where the machine cannot mount
 #   ROOT_CASES: the cases of a unit or gui executable that only catch their fault as root; they
-#   run apart, as the test <name>_root with the root label, and <name> runs the others.
+#   run apart, as the tests <name>_root.* with the root label, and <name>.* are the others.
 function(lettrix_test)
   cmake_parse_arguments(T "" "NAME;KIND;ROOT_CASES" "SOURCES;LIBS" ${ARGN})
   if(NOT T_KIND)
@@ -35,21 +36,31 @@ function(lettrix_test)
     list(APPEND env "QT_QPA_PLATFORM=offscreen")
   endif()
   if(T_ROOT_CASES)
-    lettrix_add_gtest(${T_NAME} ${T_NAME} ${T_KIND} "${env}" --gtest_filter=-${T_ROOT_CASES})
-    lettrix_add_gtest(${T_NAME}_root ${T_NAME} root "${env}" --gtest_filter=${T_ROOT_CASES})
+    lettrix_add_gtest(${T_NAME} ${T_NAME} ${T_KIND} "${env}" "-${T_ROOT_CASES}")
+    lettrix_add_gtest(${T_NAME}_root ${T_NAME} root "${env}" "${T_ROOT_CASES}")
   else()
-    lettrix_add_gtest(${T_NAME} ${T_NAME} ${T_KIND} "${env}")
+    lettrix_add_gtest(${T_NAME} ${T_NAME} ${T_KIND} "${env}" "*")
   endif()
 endfunction()
 
-# The test <name>: a run of the test executable with that label, environment and arguments.
-function(lettrix_add_gtest name executable label env)
-  add_test(NAME ${name} COMMAND ${executable} ${ARGN})
-  # A test executable whose tests passed but some skipped themselves exits 77
-  # (tests/support/SkippedExit.h): ctest lists it as skipped, not passed. Runs of one executable
-  # share the files beside it (the program's settings file and journal): never two at once.
-  set_tests_properties(${name} PROPERTIES LABELS ${label} ENVIRONMENT "${env}" TIMEOUT 600
-                       SKIP_RETURN_CODE 77 RESOURCE_LOCK ${executable})
+# The cases of the executable, each its own test "<name>.<Suite>.<Case>" with that label and
+# environment, so that ctest lists every case that skipped itself by name and passes the others;
+# cases is a GoogleTest filter. A case that skips exits 77 (tests/support/SkippedExit.h). Runs of
+# one executable share the files beside it (the program's settings file and journal): never two
+# at once.
+function(lettrix_add_gtest name executable label env cases)
+  gtest_discover_tests(${executable} TEST_PREFIX "${name}." TEST_FILTER "${cases}"
+                       TEST_LIST ${name}_cases NO_PRETTY_TYPES NO_PRETTY_VALUES
+                       DISCOVERY_TIMEOUT 120
+                       PROPERTIES LABELS ${label} TIMEOUT 600 SKIP_RETURN_CODE 77
+                                  RESOURCE_LOCK ${executable})
+  # The environment is a list, which the discovered tests' PROPERTIES would split into
+  # properties of its own: it is set on the cases by a file that ctest reads after theirs.
+  set(file "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+  file(WRITE "${file}" "if(${name}_cases)\n"
+       "  set_tests_properties(\${${name}_cases} PROPERTIES ENVIRONMENT [==[${env}]==])\n"
+       "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${file}")
 endfunction()
 
 # lettrix_desktop_test(NAME <name> SCRIPT <file.py> [ACCESSIBILITY] [ROOT])

@@ -6,8 +6,7 @@
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
 #include "platform/system/RenamePreview.h"
-
-#include <QFile>
+#include "platform/system/ShownName.h"
 
 #include <algorithm>
 
@@ -39,9 +38,10 @@ void ConversionRun::writeJournal(const std::vector<std::string>& newNames,
                                  const CutNames& cutNames) const
 {
     const auto refuse = [&](int error) {
-        throw platform::Exception(QFile::decodeName(QByteArray::fromStdString(
-            "The run renamed nothing: its undo journal could not be written to " + journalFile_ +
-            ": " + renameFailureReason(error, {}))));
+        throw platform::Exception(
+            QStringLiteral("The run renamed nothing: its undo journal could not be written to ") +
+            platform::shownName(journalFile_) + QStringLiteral(": ") +
+            renameFailureReason(error, {}));
     };
     const auto identity = platform::folderIdentity(folder_.opened.value());
     if (!identity)

@@ -1,38 +1,40 @@
 #include "conversion/RunFailures.h"
 
 #include "platform/system/ErrorText.h"
+#include "platform/system/ShownName.h"
 
 #include <algorithm>
 #include <cerrno>
 
 namespace conversion {
 
-std::string renameFailureReason(int error, std::string_view newName)
+QString renameFailureReason(int error, std::string_view newName)
 {
     switch (error) {
     case EEXIST:
     case ENOTEMPTY:
-        return "a file named " + std::string(newName) + " already exists";
+        return QStringLiteral("a file named ") + platform::shownName(newName) +
+               QStringLiteral(" already exists");
     case EACCES:
     case EPERM:
-        return "permission denied";
+        return QStringLiteral("permission denied");
     case EROFS:
-        return "the volume is read-only";
+        return QStringLiteral("the volume is read-only");
     case ENOENT:
     case ESTALE:
-        return "the file is gone";
+        return QStringLiteral("the file is gone");
     case ENODEV:
     case ENXIO:
     case ENOTCONN:
-        return "the volume is gone";
+        return QStringLiteral("the volume is gone");
     case EBUSY:
-        return "the file is in use";
+        return QStringLiteral("the file is in use");
     case ENAMETOOLONG:
-        return "the new name is too long";
+        return QStringLiteral("the new name is too long");
     case ENOSPC:
-        return "the volume is full";
+        return QStringLiteral("the volume is full");
     default:
-        return platform::errorText(error);
+        return QString::fromStdString(platform::errorText(error));
     }
 }
 
@@ -43,36 +45,36 @@ void RunFailures::add(std::string_view name, std::string_view newName, int error
 
 namespace {
 
-std::string line(const RunFailures::Kept& kept)
+QString line(const RunFailures::Kept& kept)
 {
-    return kept.name + ": " + kept.reason;
+    return platform::shownName(kept.name) + QStringLiteral(": ") + kept.reason;
 }
 
-std::string countLine(std::size_t count)
+QString countLine(std::size_t count)
 {
-    return count == 1 ? "1 file kept its name:"
-                      : std::to_string(count) + " files kept their names:";
+    return count == 1 ? QStringLiteral("1 file kept its name:")
+                      : QString::number(count) + QStringLiteral(" files kept their names:");
 }
 
 } // namespace
 
-std::string RunFailures::summary() const
+QString RunFailures::summary() const
 {
     const std::size_t count = kept_.size();
-    std::string text = countLine(count);
+    QString text = countLine(count);
     const std::size_t named = std::min(count, shownByName);
     for (std::size_t i = 0; i < named; ++i)
-        text += "\n" + line(kept_[i]);
+        text += u'\n' + line(kept_[i]);
     if (count > named)
-        text += "\nand " + std::to_string(count - named) + " more";
+        text += QStringLiteral("\nand ") + QString::number(count - named) + QStringLiteral(" more");
     return text;
 }
 
-std::string RunFailures::details() const
+QString RunFailures::details() const
 {
-    std::string text = countLine(kept_.size()) + "\n";
+    QString text = countLine(kept_.size()) + u'\n';
     for (const Kept& kept : kept_)
-        text += line(kept) + "\n";
+        text += line(kept) + u'\n';
     return text;
 }
 

@@ -9,8 +9,7 @@
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
 #include "platform/system/RenamePreview.h"
-
-#include <QFile>
+#include "platform/system/ShownName.h"
 
 #include <cerrno>
 #include <filesystem>
@@ -21,9 +20,11 @@
 namespace conversion {
 namespace {
 
-[[noreturn]] void refuse(const std::string& text)
+// Why the last run cannot be taken back, with the journal or the folder shown as names are.
+[[noreturn]] void cannotUndo(const char* before, const std::string& path, const QString& after)
 {
-    throw platform::Exception(QFile::decodeName(QByteArray::fromStdString(text)));
+    throw platform::Exception(QStringLiteral("The last run cannot be taken back: ") +
+                              QLatin1String(before) + platform::shownName(path) + after);
 }
 
 std::string shownFolder(const std::string& folder)
@@ -49,28 +50,27 @@ template <class Renamer> void UndoRun::renameAll(const RunHooks& hooks, bool rem
 {
     const auto read = readJournalFile(journalFile_);
     if (!read && read.error() == ENOENT)
-        refuse("There is no run to take back.");
+        throw platform::Exception(QStringLiteral("There is no run to take back."));
     if (!read)
-        refuse("The last run cannot be taken back: its journal " + journalFile_ +
-               " cannot be read: " + renameFailureReason(read.error(), {}));
+        cannotUndo("its journal ", journalFile_,
+                   QStringLiteral(" cannot be read: ") + renameFailureReason(read.error(), {}));
     if (!read.value())
-        refuse("The last run cannot be taken back: its journal " + journalFile_ +
-               " is damaged. Nothing was renamed.");
+        cannotUndo("its journal ", journalFile_,
+                   QStringLiteral(" is damaged. Nothing was renamed."));
     const Journal& journal = *read.value();
     const std::string folder = shownFolder(journal.folder);
     folder_ = folder;
     const auto opened = platform::openFolder(folder);
     if (!opened)
-        refuse("The last run cannot be taken back: its folder " + folder +
-               " cannot be opened: " + renameFailureReason(opened.error(), {}));
+        cannotUndo("its folder ", folder,
+                   QStringLiteral(" cannot be opened: ") + renameFailureReason(opened.error(), {}));
     const auto identity = platform::folderIdentity(opened.value());
     if (!identity || identity.value() != platform::FolderId{journal.device, journal.inode})
-        refuse("The last run cannot be taken back: " + folder +
-               " is now another folder. Nothing was renamed.");
+        cannotUndo("", folder, QStringLiteral(" is now another folder. Nothing was renamed."));
     const auto listed = platform::entryNames(opened.value());
     if (!listed)
-        refuse("The last run cannot be taken back: its folder " + folder +
-               " cannot be read: " + renameFailureReason(listed.error(), {}));
+        cannotUndo("its folder ", folder,
+                   QStringLiteral(" cannot be read: ") + renameFailureReason(listed.error(), {}));
 
     // Names exactly as the folder holds them: on a volume that ignores case, a look by name would
     // find the old name under the new one's spelling.

@@ -3,8 +3,7 @@
 #include "platform/system/AsciiCase.h"
 #include "platform/system/AtomicFile.h"
 #include "platform/system/Exception.h"
-
-#include <QFile>
+#include "platform/system/ShownName.h"
 
 #include <cerrno>
 #include <charconv>
@@ -103,8 +102,7 @@ Location locate(const std::vector<Line>& lines, std::string_view section, std::s
 
 [[noreturn]] void failWrite(const std::string& path)
 {
-    throw platform::Exception(QStringLiteral("Unable to write to %1")
-                                  .arg(QFile::decodeName(QByteArray::fromStdString(path))));
+    throw platform::Exception(QStringLiteral("Unable to write to ") + platform::shownName(path));
 }
 
 bool storableOnOneLine(std::string_view text)

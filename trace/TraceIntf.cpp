@@ -40,14 +40,17 @@ void TTraceViewerClient::SendTraceMessage(const std::string& text)
 {
     if (!SendEnabled)
         return;
+    // The record's time is the send's start, also where a viewer must first be started.
+    const std::uint32_t tick = platform::tickCount();
     const auto target = findTarget();
     // A refused or failed send is no concern of the caller. The record is made only for a
-    // viewer, as most sends find none; its time is the moment it leaves.
+    // viewer, as most sends find none.
     if (!target)
         return;
     const auto answered = platform::sendAndAwaitAnswer(
-        target->fd.get(), trace::encodeTraceLine(platform::tickCount(), appName_, text),
-        waitFromNow());
+        target->fd.get(), trace::encodeTraceLine(tick, appName_, text), waitFromNow());
+    if (answered && startedViewer_ && target->peerProcess == startedViewer_->process.pid())
+        startedViewer_->answered = true;
     if (!answered && answered.error() == ETIMEDOUT && inRun_)
         hung_.remember(target->socketFile, target->peerProcess);
 }
@@ -87,10 +90,18 @@ SysResult<OwnConnection> TTraceViewerClient::findTarget()
     const std::string& commandLine = search_.commandLine();
     if (commandLine.empty())
         return SysResult<OwnConnection>::failure(ENOENT);
-    // Started before and not answering yet: its lines are dropped until it does.
-    if (startedViewer_ && startedViewer_->running())
+    if (startHeldBack(commandLine))
         return SysResult<OwnConnection>::failure(EBUSY);
     return startViewer(commandLine);
+}
+
+// Started from this command line before and not answering yet: its lines are dropped until it
+// does, so that a viewer that never comes up is started once, not once a line. One that has
+// answered and left, or a command line that names another program now, is started again.
+bool TTraceViewerClient::startHeldBack(const std::string& commandLine) const
+{
+    return startedViewer_ && !startedViewer_->answered &&
+           startedViewer_->commandLine == commandLine && startedViewer_->process.running();
 }
 
 SysResult<OwnConnection> TTraceViewerClient::connectViewer(const std::string& socket)
@@ -115,11 +126,11 @@ SysResult<OwnConnection> TTraceViewerClient::startViewer(const std::string& comm
     const auto pid = platform::spawnProgram(*words);
     if (!pid)
         failToStart();
-    startedViewer_.emplace(pid.value());
+    startedViewer_.emplace(StartedViewer{platform::ReapedChild(pid.value()), commandLine});
     // Ready once its main socket answers; a viewer that never comes up costs the line only.
     const platform::SocketWait wait = waitFromNow();
     for (;;) {
-        const bool running = startedViewer_->running();
+        const bool running = startedViewer_->process.running();
         if (platform::isPrivateFolder(search_.socketFolder()))
             if (auto main = platform::connectOwnSeqPacket(search_.mainSocket(), wait))
                 return main;

@@ -43,6 +43,7 @@ public:
 
 private:
     platform::SysResult<platform::OwnConnection> findTarget();
+    bool startHeldBack(const std::string& commandLine) const;
     platform::SysResult<platform::OwnConnection> connectViewer(const std::string& socket);
     platform::SysResult<platform::OwnConnection> startViewer(const std::string& commandLine);
     [[noreturn]] void failToStart();
@@ -53,8 +54,14 @@ private:
     std::string appName_;
     std::chrono::milliseconds limit_;
     trace::ViewerSearch search_;
-    // The viewer this client started last, while it may still come up.
-    std::optional<platform::ReapedChild> startedViewer_;
+    // The viewer this client started last: while it runs and has answered no line, it holds
+    // back every further start of the same command line.
+    struct StartedViewer {
+        platform::ReapedChild process;
+        std::string commandLine;
+        bool answered = false;
+    };
+    std::optional<StartedViewer> startedViewer_;
     bool inRun_ = false;
     std::function<bool()> shouldStop_;
     trace::HungViewers hung_;

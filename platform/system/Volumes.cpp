@@ -1,9 +1,8 @@
 #include "platform/system/Volumes.h"
 
 #include "platform/system/Directory.h"
+#include "platform/system/ShownName.h"
 #include "platform/system/SplitText.h"
-
-#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -160,11 +159,10 @@ QString volumeCaption(const Volume& volume)
         const std::size_t slash = volume.mountPoint.find_last_of('/');
         name = volume.mountPoint.substr(slash == std::string::npos ? 0 : slash + 1);
     }
-    QString caption = name.empty() ? QStringLiteral("Root") : QFile::decodeName(name.c_str());
+    QString caption = name.empty() ? QStringLiteral("Root") : shownName(name);
     if (!caption.isEmpty())
         caption = caption.left(1).toUpper() + caption.mid(1);
-    return caption + QStringLiteral(" (") + QFile::decodeName(volume.mountPoint.c_str()) +
-           QStringLiteral(")");
+    return caption + QStringLiteral(" (") + shownName(volume.mountPoint) + QStringLiteral(")");
 }
 
 std::vector<Volume> currentVolumes()

@@ -20,6 +20,9 @@ TEST(ClickText, SaysWhatAClickDoesWithTheCountTheFolderAndTheCase)
         {"/home/ana/NoExec", 0, EACCES, true,
          "Renames nothing: /home/ana/NoExec cannot be read: permission denied"},
         {std::nullopt, 0, 0, true, "Renames nothing: no folder is selected"},
+        // A folder name cannot add a line to what assistive tools read out.
+        {"/home/ana/Two\nLines", 2, 0, true,
+         "Renames the 2 files of /home/ana/Two\\nLines to lowercase"},
     };
     for (const Row& row : rows)
         EXPECT_EQ(app::clickDescription(row.folder, row.files, row.readError, row.lowerCase),

@@ -12,6 +12,7 @@
 #include "tests/support/Folder.h"
 #include "tests/support/PaintRecorder.h"
 #include "tests/support/RefusedRenames.h"
+#include "tests/support/ShownNames.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
@@ -179,6 +180,29 @@ TEST_F(Run, TheFailureBoxHoldsEveryNameInItsDetails)
     ASSERT_EQ(details.size(), 31);
     EXPECT_EQ(details[0], "30 files kept their names:");
     EXPECT_EQ(details[30], "F9.TXT: a file named f9.txt already exists");
+}
+
+// Names that would write a second header and a second file into the box, were they shown as they
+// are: each is one item of the box's text and of its details.
+TEST_F(Run, NamesThatCouldWriteTheBoxAreOneItemEach)
+{
+    platform::setErrorBoxSink({});
+    const auto names = testsupport::namesThatCouldBreakText();
+    for (const testsupport::ShownNameRow& row : names) {
+        addFile(row.name);
+        addFile(conversion::lowerCaseName(row.name));
+    }
+    open();
+    BoxReader box;
+    window->Button1->click();
+    ASSERT_EQ(box.texts.size(), 1);
+    const QStringList lines = box.details[0].split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 5) << box.details[0].toStdString();
+    EXPECT_EQ(lines[0], "4 files kept their names:");
+    for (const testsupport::ShownNameRow& row : names)
+        EXPECT_EQ(lines.filter(row.shown + QStringLiteral(": a file named ")).size(), 1)
+            << row.shown.toStdString();
+    EXPECT_EQ(box.texts[0], box.details[0].chopped(1) + u'.');
 }
 
 TEST_F(Run, AReadOnlyMountKeepsEveryNameAndTheBoxSaysWhy)

@@ -146,10 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Names, TerminalCases, testing::ValuesIn(testsupport::co
 
 // The files the list would show, in its order: not the hidden ones, not folders, FIFOs or links
 // that lead nowhere; a link to a file is renamed itself. FOLDER is read against the working
-// directory.
+// directory, and a name is one line whatever it holds.
 TEST_F(TerminalRun, ListsTheFilesTheListShowsInItsOrder)
 {
-    add({"b.txt", "C.TXT", "A.txt", ".Hidden.TXT"});
+    add({"b.txt", "C.TXT", "A.txt", ".Hidden.TXT", "Two\nLines.TXT"});
     folder.makeFolder("Sub");
     ASSERT_EQ(mkfifo(folder.at("Pipe.TXT").c_str(), 0600), 0);
     fs::create_symlink("A.txt", folder.at("Link.TXT"));
@@ -160,16 +160,17 @@ TEST_F(TerminalRun, ListsTheFilesTheListShowsInItsOrder)
                              fs::path(folder.path()).filename().string()};
     const Ended dry = run(arguments, options);
     EXPECT_EQ(dry.status, 0) << dry.err;
-    EXPECT_EQ(dry.out, "A.txt -> a.txt\nC.TXT -> c.txt\nLink.TXT -> link.txt\n");
-    EXPECT_NE(dry.err.find("Would rename 3 of 4 files in " + folder.path() + " to lowercase."),
+    EXPECT_EQ(dry.out, "A.txt -> a.txt\nC.TXT -> c.txt\nLink.TXT -> link.txt\n"
+                       "Two\\nLines.TXT -> two\\nlines.txt\n");
+    EXPECT_NE(dry.err.find("Would rename 4 of 5 files in " + folder.path() + " to lowercase."),
               std::string::npos)
         << dry.err;
 
     const Ended renamed = run({"--lowercase", folder.path()});
     EXPECT_EQ(renamed.status, 0) << renamed.err;
-    EXPECT_EQ(renamed.out, "Renamed 3 of 4 files in " + folder.path() + " to lowercase.\n");
+    EXPECT_EQ(renamed.out, "Renamed 4 of 5 files in " + folder.path() + " to lowercase.\n");
     EXPECT_EQ(onDisk(), (Names{".Hidden.TXT", "Dead.TXT", "Pipe.TXT", "Sub", "a.txt", "b.txt",
-                               "c.txt", "link.txt"}));
+                               "c.txt", "link.txt", "two\nlines.txt"}));
     // The window's journal: beside the settings file of the program that ran.
     EXPECT_TRUE(fs::exists(journal()));
 }

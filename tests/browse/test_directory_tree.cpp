@@ -1,6 +1,7 @@
 #include "browse/FileSys.h"
 #include "tests/browse/KeepCurrentFolder.h"
 #include "tests/support/Folder.h"
+#include "tests/support/ShownNames.h"
 
 #include <QtCore/qtestsupport_core.h>
 
@@ -227,6 +228,9 @@ TEST_F(Tree, TheSelectedFolderIsFollowedWhereItMovesInSightAndLeftWhereItGoesOut
 
 TEST_F(Tree, TheFullPathIsTheToolTipAndTheAccessibleDescription)
 {
+    const auto names = testsupport::namesThatCouldBreakText();
+    for (const testsupport::ShownNameRow& row : names)
+        scratch.makeFolder(row.name);
     TDirectoryTree tree(nullptr);
     tree.selectFolder(scratch.at("My Docs/Letters"));
     EXPECT_EQ(tree.toolTip().toStdString(), scratch.at("My Docs/Letters"));
@@ -237,6 +241,16 @@ TEST_F(Tree, TheFullPathIsTheToolTipAndTheAccessibleDescription)
     tree.selectFolder("/");
     EXPECT_EQ(tree.toolTip(), "/");
     EXPECT_EQ(tree.currentIndex().data(Qt::AccessibleDescriptionRole).toString(), "/");
+
+    // Folder names that could break the text are shown as the list shows file names.
+    for (const testsupport::ShownNameRow& row : names) {
+        SCOPED_TRACE(row.shown.toStdString());
+        tree.selectFolder(scratch.at(row.name));
+        const QString path = QString::fromStdString(scratch.path()) + u'/' + row.shown;
+        EXPECT_EQ(tree.currentIndex().data().toString(), row.shown);
+        EXPECT_EQ(tree.toolTip(), path);
+        EXPECT_EQ(tree.currentIndex().data(Qt::AccessibleDescriptionRole).toString(), path);
+    }
 }
 
 TEST_F(Tree, FollowsVolumesMountedAndUnmounted)

@@ -2,6 +2,7 @@
 #include "tests/browse/KeepCurrentFolder.h"
 #include "tests/support/DeepFolder.h"
 #include "tests/support/Folder.h"
+#include "tests/support/ShownNames.h"
 
 #include <QScrollBar>
 #include <QtCore/qtestsupport_core.h>
@@ -248,24 +249,33 @@ TEST(FileList, LeavesTheWorkingDirectoryAloneAndKeepsTheFolderAsTheTreeNamesIt)
     EXPECT_EQ(platform::currentFolder(), scratch.at("Elsewhere"));
 }
 
-TEST(FileList, ANameThatDoesNotDecodeIsListedByItsExactBytes)
+// Each name is one row, by its exact bytes, shown in the one escaped form; the order is that of
+// the names themselves, not of their escapes (a line break sorts before "!", a backslash after).
+TEST(FileList, NamesAreListedByTheirBytesAndShownOneRowEach)
 {
     KeepCurrentFolder keep;
     testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
-    const std::string latin1 = "caf\xe9.txt"; // Latin-1, not UTF-8
     const std::string utf8 = "caf\xc3\xa9.txt";
-    scratch.makeFile(latin1);
     scratch.makeFile(utf8);
+    scratch.makeFile("Evil!.TXT");
+    const auto names = testsupport::namesThatCouldBreakText();
+    for (const testsupport::ShownNameRow& row : names)
+        scratch.makeFile(row.name);
     TFileList list(nullptr);
     list.followFolder(scratch.path());
-    ASSERT_EQ(list.Items().size(), 2u);
-    EXPECT_NE(std::find(list.Items().begin(), list.Items().end(), latin1), list.Items().end());
-    EXPECT_NE(std::find(list.Items().begin(), list.Items().end(), utf8), list.Items().end());
+    ASSERT_EQ(list.Items().size(), names.size() + 2);
     QStringList shown;
-    for (int row = 0; row < 2; ++row)
+    for (int row = 0; row < list.model()->rowCount(); ++row)
         shown << list.model()->index(row, 0).data().toString();
+    EXPECT_EQ(shown.indexOf(names[0].shown) + 1, shown.indexOf("Evil!.TXT"))
+        << shown.join(u'|').toStdString();
     EXPECT_TRUE(shown.contains(QString::fromUtf8(utf8.c_str())));
-    EXPECT_TRUE(shown.contains(QStringLiteral("caf\uFFFD.txt")));
+    for (const testsupport::ShownNameRow& row : names) {
+        SCOPED_TRACE(row.shown.toStdString());
+        const auto at = std::find(list.Items().begin(), list.Items().end(), row.name);
+        ASSERT_NE(at, list.Items().end());
+        EXPECT_EQ(shown[static_cast<int>(at - list.Items().begin())], row.shown);
+    }
 }
 
 TEST(FileList, FoldersWhoseNamesDifferOnlyInCaseAreTwoFolders)

@@ -49,7 +49,7 @@ static Names collatorOrder(Names names, const QLocale& locale)
     QCollator collator(locale);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(), [&](const std::string& a, const std::string& b) {
-        const int order = collator.compare(displayName(a), displayName(b));
+        const int order = collator.compare(decodedName(a), decodedName(b));
         return order != 0 ? order < 0 : a < b;
     });
     return names;

@@ -46,7 +46,8 @@ TEST_P(ConversionCases, RenamesEveryListedFileAndReplacesNone)
     run.run({});
     EXPECT_EQ(onDisk(), row.after);
     EXPECT_EQ(testsupport::contentsBelow(folder.path()), contentsBefore);
-    EXPECT_EQ(run.failures().empty() ? std::string() : run.failures().summary(), row.failures);
+    EXPECT_EQ(run.failures().empty() ? std::string() : run.failures().summary().toStdString(),
+              row.failures);
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ConversionCases, testing::ValuesIn(testsupport::conversionCases()));

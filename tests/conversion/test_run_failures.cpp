@@ -1,4 +1,5 @@
 #include "conversion/RunFailures.h"
+#include "tests/support/ShownNames.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
@@ -22,6 +23,20 @@ TEST(RunFailures, TellsTheReasonInPlainWords)
     };
     for (const auto& [error, reason] : cases)
         EXPECT_EQ(renameFailureReason(error, "a.txt"), reason) << error;
+}
+
+// Each name is one item of the box: none adds a line, a header or a file of its own.
+TEST(RunFailures, ShowEachNameAsOneItem)
+{
+    RunFailures failures;
+    QString lines;
+    for (const testsupport::ShownNameRow& row : testsupport::namesThatCouldBreakText()) {
+        failures.add(row.name, row.name, EEXIST);
+        lines += u'\n' + row.shown + QStringLiteral(": a file named ") + row.shown +
+                 QStringLiteral(" already exists");
+    }
+    EXPECT_EQ(failures.summary(), QStringLiteral("4 files kept their names:") + lines);
+    EXPECT_EQ(failures.details(), QStringLiteral("4 files kept their names:") + lines + u'\n');
 }
 
 } // namespace

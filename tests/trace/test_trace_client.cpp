@@ -1,3 +1,4 @@
+#include "platform/system/TickCount.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerConfig.h"
@@ -8,7 +9,9 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <poll.h>
+#include <sstream>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -340,6 +343,117 @@ TEST_F(ShortLimitTest, AStartedViewerIsStartedOnceReapedWhenItEndsAndLeftRunning
     const char state = processState(started[1]);
     EXPECT_TRUE(state != 0 && state != 'Z') << state;
     kill(started[1], SIGKILL);
+}
+
+// Viewers that ExePath starts as the stand-in, whose log tells what each of its processes did.
+class StandInTest : public TraceClientTest {
+protected:
+    struct Logged {
+        pid_t pid = 0;
+        std::string what; // listening, record, left
+        std::uint32_t tick = 0;
+        std::string text;
+    };
+    void TearDown() override
+    {
+        for (const Logged& line : logged())
+            kill(line.pid, SIGKILL);
+        TraceClientTest::TearDown();
+    }
+    // ExePath: the stand-in, which waits before it listens and leaves after some answers.
+    std::string standIn(int delayMs, int answers) const
+    {
+        return std::string(STAND_IN_VIEWER_PATH) + " \"" + path("stand-in.log") + "\" " +
+               std::to_string(delayMs) + " " + std::to_string(answers);
+    }
+    std::vector<Logged> logged() const
+    {
+        std::vector<Logged> lines;
+        std::ifstream in(path("stand-in.log"));
+        for (std::string line; std::getline(in, line);) {
+            std::istringstream fields(line);
+            Logged entry;
+            fields >> entry.pid >> entry.what;
+            if (entry.what != "left")
+                fields >> entry.tick;
+            fields.get();
+            std::getline(fields, entry.text);
+            lines.push_back(entry);
+        }
+        return lines;
+    }
+    // Each process's steps, as "what text", in the order of their starts.
+    std::vector<std::vector<std::string>> stepsByProcess() const
+    {
+        std::vector<pid_t> order;
+        std::map<pid_t, std::vector<std::string>> steps;
+        for (const Logged& line : logged()) {
+            if (!steps.count(line.pid))
+                order.push_back(line.pid);
+            steps[line.pid].push_back(line.what + (line.text.empty() ? "" : " " + line.text));
+        }
+        std::vector<std::vector<std::string>> result;
+        for (const pid_t pid : order)
+            result.push_back(steps[pid]);
+        return result;
+    }
+};
+
+// The viewer answered, closed its socket and still ends: the next line starts it again.
+TEST_F(StandInTest, AViewerThatAnsweredAndLeftIsStartedAgain)
+{
+    setExePath(standIn(0, 3));
+    TTraceViewerClient client;
+    for (const char* line : {"1", "2", "3"})
+        client.SendTraceMessage(line);
+    ASSERT_TRUE(
+        waitFor([&] { return !stepsByProcess().empty() && stepsByProcess()[0].back() == "left"; },
+                std::chrono::seconds(5)));
+    client.SendTraceMessage("4");
+    using Steps = std::vector<std::string>;
+    EXPECT_EQ(stepsByProcess(),
+              (std::vector<Steps>{{"listening", "record 1", "record 2", "record 3", "left"},
+                                  {"listening", "record 4"}}));
+    EXPECT_TRUE(client.sendEnabled());
+}
+
+// A start that has not answered holds back the starts of its own command line only: ExePath
+// replaced by a rename with another command line is started at the next line.
+TEST_F(StandInTest, AViewerThatNeverAnsweredHoldsBackItsOwnCommandLineOnly)
+{
+    const std::string pidFile = path("viewer.pids");
+    setExePath("/bin/sh -c 'echo $$ >>\"$0\"; exec sleep 600' \"" + pidFile + "\"");
+    TTraceViewerClient client(std::chrono::seconds(1));
+    client.SendTraceMessage("waits for it to come up");
+    client.SendTraceMessage("dropped at once");
+    std::ofstream(path("viewer.ini.new")) << "[Viewer]\r\nExePath=" << standIn(0, 2) << "\r\n";
+    ASSERT_EQ(std::rename(path("viewer.ini.new").c_str(), path("viewer.ini").c_str()), 0);
+    // The client's watch may tell of a change up to a millisecond late.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    client.SendTraceMessage("to the new command");
+    const auto sleepers = pidsIn(pidFile);
+    for (const pid_t pid : sleepers)
+        kill(pid, SIGKILL);
+    EXPECT_EQ(sleepers.size(), 1u);
+    ASSERT_EQ(stepsByProcess().size(), 1u);
+    EXPECT_EQ(stepsByProcess()[0],
+              (std::vector<std::string>{"listening", "record to the new command"}));
+}
+
+// The record's time is its send's start, before the viewer was started and came up.
+TEST_F(StandInTest, TheTickIsTheSendsStartAlsoWhereTheViewerStartsSlowly)
+{
+    setExePath(standIn(300, 2));
+    TTraceViewerClient client;
+    const std::uint32_t before = platform::tickCount();
+    client.SendTraceMessage("slow start");
+    const auto lines = logged();
+    ASSERT_EQ(lines.size(), 2u);
+    const std::uint32_t listening = lines[0].tick;
+    const std::uint32_t sent = lines[1].tick;
+    // Differences of the wrapping count, as signed numbers of milliseconds.
+    EXPECT_GE(static_cast<std::int32_t>(sent - before), 0);
+    EXPECT_GE(static_cast<std::int32_t>(listening - sent), 300) << "read as the record left";
 }
 
 // A run's lines: the time they took, and the client left for the next run.

@@ -54,7 +54,7 @@ TEST_F(TraceViewerTest, PrintsEachRecordAsOneLineAndAnswersIt)
     // Control characters cannot break the line or steer the terminal.
     const auto second = viewer.nextLine();
     ASSERT_TRUE(second);
-    EXPECT_EQ(parsePrinted(*second)->text, "tab\\there\\nand\\x1b[2J");
+    EXPECT_EQ(parsePrinted(*second)->text, "tab\\there\\nand\\x1B[2J");
 
     EXPECT_EQ(viewer.stop(), 0);
     EXPECT_NE(access(mainSocket().c_str(), F_OK), 0) << "socket left behind";

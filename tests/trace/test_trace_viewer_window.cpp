@@ -1,5 +1,6 @@
 #include "platform/system/UnixSocket.h"
 #include "tests/support/Folder.h"
+#include "tests/support/ShownNames.h"
 #include "trace/viewer/RecordText.h"
 #include "trace/viewer/TraceRecordModel.h"
 #include "trace/viewer/TraceServer.h"
@@ -135,11 +136,27 @@ TEST(ViewerClockTest, KeepsTheTimeAfterTheViewerHasRunForWeeks)
     EXPECT_EQ(trace::timeOfDayText(clock.sentAt(sent, start + fortyDays + 1240)), "08:00:01.234");
 }
 
-TEST(RecordTextTest, PrintLineEscapesWhatWouldBreakIt)
+// A record whose text would break its row or the printed line, or steer the terminal.
+TEST(RecordTextTest, RowsAndPrintedLinesShowNamesAsTheWindowDoes)
 {
-    EXPECT_EQ(trace::escapedText("a\\b\tc\r\n\x1b[31m\x7f\xc3\xa4"),
-              "a\\\\b\\tc\\r\\n\\x1b[31m\\x7f\xc3\xa4");
     EXPECT_EQ(trace::printLine(record("app\t", "x"), at(1, 2, 3, 4)), "01:02:03.004\tapp\\t\tx");
+    trace::TraceRecordModel model;
+    const auto names = testsupport::namesThatCouldBreakText();
+    for (const testsupport::ShownNameRow& row : names) {
+        SCOPED_TRACE(row.shown.toStdString());
+        const auto path = "/tmp/" + row.name;
+        model.append(record(row.name, path), at(1, 2, 3, 4));
+        EXPECT_EQ(trace::printLine(record(row.name, path), at(1, 2, 3, 4)),
+                  "01:02:03.004\t" + row.shown.toStdString() + "\t/tmp/" + row.shown.toStdString());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model.rowCount() == int(names.size()); }, 1000));
+    for (int i = 0; i < model.rowCount(); ++i) {
+        const QString shown = names[std::size_t(i)].shown;
+        EXPECT_EQ(model.index(i, trace::TraceRecordModel::ApplicationColumn).data().toString(),
+                  shown);
+        EXPECT_EQ(model.index(i, trace::TraceRecordModel::TextColumn).data().toString(),
+                  QStringLiteral("/tmp/") + shown);
+    }
 }
 
 TEST(ViewerOptionsTest, KnownOptionsOnly)

@@ -1,7 +1,7 @@
 #include "trace/viewer/TraceRecordModel.h"
 
+#include "platform/system/ShownName.h"
 #include "trace/TraceRecord.h"
-#include "trace/viewer/RecordText.h"
 #include "trace/viewer/ViewerClock.h"
 
 namespace trace {
@@ -37,8 +37,7 @@ std::uint32_t TraceRecordModel::applicationId(const std::string& name)
     if (const auto known = applicationIds_.find(name); known != applicationIds_.end())
         return known->second;
     const auto id = static_cast<std::uint32_t>(applications_.size());
-    // Text comes in the sender's locale encoding; line breaks show as escapes.
-    applications_.push_back(QString::fromLocal8Bit(escapedText(name)));
+    applications_.push_back(platform::shownName(name));
     applicationIds_.emplace(name, id);
     return id;
 }
@@ -71,7 +70,7 @@ QVariant TraceRecordModel::data(const QModelIndex& index, int role) const
     case ApplicationColumn:
         return applications_[rows_[row].application];
     case TextColumn:
-        return QString::fromLocal8Bit(escapedText(textOf(row)));
+        return platform::shownName(textOf(row));
     default:
         return {};
     }
