@@ -55,7 +55,7 @@ protected:
         std::string out;
         std::string err;
     };
-    Ended run(const Names& arguments, ProgramRun::Options options = withoutDisplay()) const
+    Ended run(const Names& arguments, const ProgramRun::Options& options = withoutDisplay()) const
     {
         ProgramRun started(program(), arguments, options);
         const int status = started.wait();
