@@ -3,6 +3,7 @@
 #include "app/ClickText.h"
 #include "app/RunReport.h"
 #include "app/TerminalProgress.h"
+#include "app/TracedRun.h"
 #include "browse/FileListing.h"
 #include "browse/FolderPaths.h"
 #include "conversion/ConversionRun.h"
@@ -11,7 +12,6 @@
 #include "platform/system/Directory.h"
 #include "platform/system/Exception.h"
 #include "platform/system/OpenFolder.h"
-#include "trace/TraceIntf.h"
 
 #include <optional>
 #include <type_traits>
@@ -51,8 +51,6 @@ TerminalResult drive(Work& work, const CommandLine& line, RunOutcome outcome,
         outcome.files = files;
         progress.start(files);
     };
-    if (!dry)
-        hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
     hooks.renamed = [&](const std::string& oldName, const std::string& newName) {
         ++outcome.renamed;
         if (!dry)
@@ -69,12 +67,11 @@ TerminalResult drive(Work& work, const CommandLine& line, RunOutcome outcome,
 
     std::optional<std::string> error;
     try {
-        if (dry) {
+        if (dry)
             work.preview(hooks);
-        } else {
-            const TraceRunScope traceRun(stopAsked);
-            work.run(hooks);
-        }
+        else
+            runWithTraceLines([&work](const conversion::RunHooks& traced) { work.run(traced); },
+                              hooks);
     } catch (const platform::Exception& stopped) {
         error = stopped.message().toStdString();
     }

@@ -245,7 +245,11 @@ void FakeViewer::serve()
             if (!watched[i].revents)
                 continue;
             if (recv(watched[i].fd, buffer.data(), buffer.size(), 0) > 0) {
-                ++recordsRead_;
+                if (++recordsRead_ <= 2 && behaviour_ == Behaviour::AnswersTwoThenLeaves) {
+                    if (recordsRead_ == 2)
+                        unlink(path_.c_str());
+                    send(watched[i].fd, "\1", 1, MSG_NOSIGNAL);
+                }
                 continue;
             }
             lastHangUp_ = std::chrono::steady_clock::now().time_since_epoch().count();

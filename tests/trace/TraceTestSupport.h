@@ -72,6 +72,9 @@ public:
         NeverAccepts,      // connections wait in the backlog, records unread
         ReadsNeverAnswers, // accepts and reads every record, keeps the connection, never answers
         HangsUpAtOnce,     // accepts and closes the connection before reading anything
+        // answers two records, the second once its socket file is gone, so that the sender's
+        // next line finds no viewer
+        AnswersTwoThenLeaves,
     };
     FakeViewer(const std::string& path, Behaviour behaviour);
     FakeViewer(const FakeViewer&) = delete;
