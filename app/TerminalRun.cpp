@@ -113,21 +113,24 @@ TerminalResult runWithoutWindow(const CommandLine& line, const std::string& jour
     RunOutcome outcome;
     outcome.mode = line.mode;
     outcome.dryRun = line.dryRun;
+    std::optional<std::string> folder;
+    if (line.folder) {
+        const auto absolute = absoluteFolderPath(platform::currentFolder(), *line.folder);
+        if (!absolute || platform::entryKind(*absolute) != platform::EntryKind::Directory)
+            return refused(streams, "not a folder: " + shownText(*line.folder));
+        folder = browse::folderPathOf(*absolute).value_or("");
+    }
     if (line.mode == Mode::Undo) {
-        conversion::UndoRun undo(journalFile);
+        conversion::UndoRun undo(journalFile, folder);
         return drive(undo, line, outcome, streams, stopAsked);
     }
-    const auto absolute = absoluteFolderPath(platform::currentFolder(), *line.folder);
-    if (!absolute || platform::entryKind(*absolute) != platform::EntryKind::Directory)
-        return refused(streams, "not a folder: " + shownText(*line.folder));
-    const std::string folder = browse::folderPathOf(*absolute).value_or("");
-    const std::string enterable = browse::enterablePath(folder);
+    const std::string enterable = browse::enterablePath(*folder);
     // The files the list would show, in its order.
     auto listed = browse::readListedFiles(enterable, browse::NameOrder());
     if (!listed)
-        return refused(streams, unreadableFolderRunText(folder, listed.error()).toStdString());
-    outcome.folder = folder;
-    const conversion::RunFolder opened{folder, platform::openFolder(enterable)};
+        return refused(streams, unreadableFolderRunText(*folder, listed.error()).toStdString());
+    outcome.folder = *folder;
+    const conversion::RunFolder opened{*folder, platform::openFolder(enterable)};
     conversion::ConversionRun run(opened, listed.value(), line.mode == Mode::Lowercase,
                                   journalFile);
     return drive(run, line, outcome, streams, stopAsked);

@@ -572,6 +572,7 @@ void TForm1::UndoLastRun1Click(QObject*)
 {
     if (running_)
         return;
-    conversion::UndoRun undo(journalFile());
+    // The folder shown may be the journal's, moved or renamed since.
+    conversion::UndoRun undo(journalFile(), dlx->FolderPath());
     runInWindow(undo);
 }

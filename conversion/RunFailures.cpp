@@ -38,9 +38,21 @@ QString renameFailureReason(int error, std::string_view newName)
     }
 }
 
+QString folderFailureReason(int error)
+{
+    return error == ENOENT || error == ESTALE ? QStringLiteral("the folder is gone")
+                                              : renameFailureReason(error, {});
+}
+
 void RunFailures::add(std::string_view name, std::string_view newName, int error)
 {
-    kept_.push_back({std::string(name), std::string(newName), renameFailureReason(error, newName)});
+    addWithReason(name, newName, renameFailureReason(error, newName));
+}
+
+void RunFailures::addWithReason(std::string_view name, std::string_view newName,
+                                const QString& reason)
+{
+    kept_.push_back({std::string(name), std::string(newName), reason});
 }
 
 namespace {

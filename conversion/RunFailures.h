@@ -12,6 +12,9 @@ namespace conversion {
 // to get, shown as names are shown.
 QString renameFailureReason(int error, std::string_view newName);
 
+// The same for a folder that a run or undo cannot open.
+QString folderFailureReason(int error);
+
 // The listed files of one run that kept their names for a reason other than needing no change,
 // and the text of the one box the run shows when it ends. Each name is shown on its own, so no
 // name can add a line or a header to the box.
@@ -25,6 +28,7 @@ public:
     };
 
     void add(std::string_view name, std::string_view newName, int error);
+    void addWithReason(std::string_view name, std::string_view newName, const QString& reason);
     bool empty() const { return kept_.empty(); }
     const std::vector<Kept>& kept() const { return kept_; }
 

@@ -1,4 +1,4 @@
-#include "conversion/CaseMapping.h"
+#include "conversion/JournalLock.h"
 #include "tests/app/ProgramRun.h"
 #include "tests/support/ConversionCases.h"
 #include "tests/support/Folder.h"
@@ -234,6 +234,47 @@ TEST_F(TerminalRun, AFolderThatCannotBeReadRenamesNothing)
     EXPECT_EQ(dry.out, "A.TXT: permission denied\n");
     EXPECT_EQ(renamed.status, 1);
     EXPECT_NE(renamed.out.find("\nA.TXT: permission denied\n"), std::string::npos) << renamed.out;
+}
+
+// One journal and one lock with the window: while a run holds the lock, a run, an undo and a
+// dry run from a terminal rename nothing and say why.
+TEST_F(TerminalRun, WhileAnotherRunGoesNothingIsRenamed)
+{
+    add({"A.TXT"});
+    ASSERT_EQ(run({"--lowercase", folder.path()}).status, 0);
+    {
+        const conversion::JournalLock windowsRun(journal());
+        ASSERT_FALSE(windowsRun.heldElsewhere());
+        for (const Names& arguments : {Names{"--uppercase", folder.path()}, Names{"--undo"},
+                                       Names{"--uppercase", "--dry-run", folder.path()}}) {
+            SCOPED_TRACE(testing::PrintToString(arguments));
+            const Ended ended = run(arguments);
+            EXPECT_EQ(ended.status, 1);
+            EXPECT_NE(ended.err.find("another run is going"), std::string::npos) << ended.err;
+        }
+    }
+    EXPECT_EQ(onDisk(), Names{"a.txt"});
+    EXPECT_EQ(run({"--undo"}).status, 0);
+    EXPECT_EQ(onDisk(), Names{"A.TXT"});
+}
+
+// FOLDER tells an undo where the run's folder has gone.
+TEST_F(TerminalRun, AnUndoIsToldWhereTheFolderIsNow)
+{
+    add({"A.TXT"});
+    ASSERT_EQ(run({"--lowercase", folder.path()}).status, 0);
+    const testsupport::TemporaryFolder elsewhere("terminal-moved");
+    const std::string moved = elsewhere.at("Moved");
+    fs::rename(folder.path(), moved);
+    const Ended lost = run({"--undo"});
+    EXPECT_EQ(lost.status, 1);
+    EXPECT_NE(lost.err.find("cannot be taken back"), std::string::npos) << lost.err;
+    EXPECT_EQ(run({"--undo", "--dry-run", moved}).out, "a.txt -> A.TXT\n");
+    const Ended found = run({"--undo", moved});
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_EQ(found.out, "Took back 1 of 1 rename in " + moved + ".\n");
+    EXPECT_EQ(testsupport::namesIn(moved), Names{"A.TXT"});
+    fs::rename(moved, folder.path());
 }
 
 // The bar goes to a terminal only, and the summary comes after it on a clean line.
