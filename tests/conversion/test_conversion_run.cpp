@@ -1,6 +1,10 @@
 #include "conversion/CaseMapping.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/FolderPlace.h"
+#include "conversion/JournalFile.h"
+#include "platform/system/AsciiCase.h"
 #include "platform/system/OpenFolder.h"
+#include "platform/system/Rename.h"
 #include "tests/support/ConversionCases.h"
 #include "tests/support/Folder.h"
 
@@ -114,3 +118,40 @@ TEST_F(Conversion, AFolderThatCannotBeOpenedKeepsEveryNameWithTheReason)
 }
 
 } // namespace
+
+// A file that a killed run left under a temporary name too long to carry its old name whole gets
+// that name back from the last journal, but only in the journal's own folder: elsewhere the same
+// name is a user's own, whose letters alone change case.
+TEST(ConversionOfCutNames, TheLastJournalTellsTheCutNamesOfItsOwnFolderOnly)
+{
+    const std::string oldName = "Holiday_" + std::string(240, 'X') + ".JPG";
+    const std::string cut = platform::temporaryNameOf(oldName);
+    ASSERT_TRUE(platform::mayCarryCutName(cut));
+    const auto lower = [](std::string name) {
+        std::transform(name.begin(), name.end(), name.begin(), platform::asciiLower);
+        return name;
+    };
+    const testsupport::TemporaryFolder journalPlace("journal");
+    const testsupport::TemporaryFolder own("own");
+    const testsupport::TemporaryFolder other("other");
+    const std::string journalFile = journalPlace.at("lettrix2000.journal");
+    for (const auto& [folder, after] : {std::pair{&own, lower(oldName)}, {&other, lower(cut)}}) {
+        SCOPED_TRACE(folder->path());
+        conversion::Journal last;
+        const auto ownOpened = platform::openFolder(own.path());
+        ASSERT_TRUE(ownOpened);
+        const auto ownRecord = conversion::journalFolderOf(own.path(), ownOpened.value());
+        ASSERT_TRUE(ownRecord);
+        last.folder = *ownRecord;
+        last.entries = {{oldName, lower(oldName)}};
+        ASSERT_TRUE(conversion::writeJournalFile(journalFile, last));
+        testsupport::writeFilesHoldingTheirNames(folder->path(), {cut});
+
+        const conversion::RunFolder opened{folder->path(), platform::openFolder(folder->path())};
+        const Names listed{cut};
+        ConversionRun run(opened, listed, true, journalFile);
+        run.run({});
+        EXPECT_EQ(testsupport::namesIn(folder->path()), Names{after});
+        EXPECT_TRUE(run.failures().empty()) << run.failures().summary().toStdString();
+    }
+}

@@ -1,5 +1,7 @@
 #include "tests/trace/TraceTestSupport.h"
 
+#include "tests/support/MarkedProcesses.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -20,6 +22,9 @@ extern char** environ;
 
 namespace {
 
+// Inherited by every process that the test starts, however far down.
+constexpr const char* kMark = "LETTRIX_TRACE_TEST";
+
 // Appends what can be read now; false once the pipe has ended.
 bool drain(int fd, std::string& buffer)
 {
@@ -39,8 +44,15 @@ void TraceEnvironment::SetUp()
 {
     ASSERT_EQ(mkdir(root_.at("run").c_str(), 0700), 0);
     setenv("XDG_RUNTIME_DIR", root_.at("run").c_str(), 1);
+    setenv(kMark, root_.path().c_str(), 1);
     setenv("TRACE_VIEWER_USER_CONFIG", root_.at("client.ini").c_str(), 1);
     setenv("TRACE_VIEWER_SYSTEM_CONFIG", root_.at("viewer.ini").c_str(), 1);
+}
+
+void TraceEnvironment::TearDown()
+{
+    testsupport::endMarkedProcesses(std::string(kMark) + "=" + root_.path());
+    unsetenv(kMark);
 }
 
 void TraceEnvironment::writeUserConfig(const std::string& text) const

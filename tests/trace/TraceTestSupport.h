@@ -13,10 +13,13 @@
 #include <thread>
 #include <vector>
 
-// A private runtime folder and config files of the test's own, through the environment.
+// A private runtime folder and config files of the test's own, through the environment. The
+// processes that a test starts, and the viewers that its client starts in sessions of their own,
+// end with the test.
 class TraceEnvironment : public testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     std::string socketFolder() const { return root_.at("run/trace-viewer"); }
     std::string mainSocket() const { return socketFolder() + "/main.sock"; }
