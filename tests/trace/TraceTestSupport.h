@@ -13,10 +13,13 @@
 #include <thread>
 #include <vector>
 
-// A private runtime folder and config files of the test's own, through the environment.
+// A private runtime folder and config files of the test's own, through the environment. The
+// processes that a test starts, and the viewers that its client starts in sessions of their own,
+// end with the test.
 class TraceEnvironment : public testing::Test {
 protected:
     void SetUp() override;
+    void TearDown() override;
 
     std::string socketFolder() const { return root_.at("run/trace-viewer"); }
     std::string mainSocket() const { return socketFolder() + "/main.sock"; }
@@ -78,6 +81,9 @@ public:
         NeverAccepts,      // connections wait in the backlog, records unread
         ReadsNeverAnswers, // accepts and reads every record, keeps the connection, never answers
         HangsUpAtOnce,     // accepts and closes the connection before reading anything
+        // answers two records, the second once its socket file is gone, so that the sender's
+        // next line finds no viewer
+        AnswersTwoThenLeaves,
     };
     FakeViewer(const std::string& path, Behaviour behaviour);
     FakeViewer(const FakeViewer&) = delete;
