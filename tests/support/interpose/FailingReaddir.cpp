@@ -71,17 +71,17 @@ void forget(DIR* stream)
 
 namespace testsupport {
 
-bool failReaddirPartWay(const std::string& folder, int entriesBefore, int error)
+ReaddirFailure::ReaddirFailure(const std::string& folder, int entriesBefore, int error)
 {
     struct stat status {};
     if (stat(folder.c_str(), &status) != 0)
-        return false;
+        return;
     const std::lock_guard<std::mutex> held(lock());
     failure() = {true, status.st_dev, status.st_ino, entriesBefore, error, {}};
-    return true;
+    failing_ = true;
 }
 
-void stopFailingReaddir()
+ReaddirFailure::~ReaddirFailure()
 {
     const std::lock_guard<std::mutex> held(lock());
     failure() = {};
