@@ -9,6 +9,7 @@
 #include "platform/system/FileIdentity.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
+#include "platform/system/RenamePreview.h"
 #include "platform/system/ShownName.h"
 
 #include <chrono>
@@ -84,6 +85,18 @@ void ConversionRun::writeOutcomes(std::size_t entriesReached)
 
 void ConversionRun::run(const RunHooks& hooks)
 {
+    renameAll<platform::FolderRenamer>(hooks, true);
+}
+
+void ConversionRun::preview(const RunHooks& hooks)
+{
+    renameAll<platform::RenamePreview>(hooks, false);
+}
+
+// A preview takes the lock and reads the last journal as the run does, so that it gives the
+// names the run would give and is refused where the run would be.
+template <class Renamer> void ConversionRun::renameAll(const RunHooks& hooks, bool writesJournal)
+{
     const bool keepsJournal = !journalFile_.empty() && folder_.opened;
     std::optional<JournalLock> lock;
     CutNames cutNames;
@@ -102,7 +115,7 @@ void ConversionRun::run(const RunHooks& hooks)
     for (const std::string& name : names_)
         newNames.push_back(nameAfterRun(name, lowerCase_, cutNames));
 
-    platform::FolderRenamer renamer(folder_.opened);
+    Renamer renamer(folder_.opened);
     const std::string folderPrefix = folder_.path + "/";
     std::size_t entry = 0;
     hooks.starting(names_.size());
@@ -114,7 +127,7 @@ void ConversionRun::run(const RunHooks& hooks)
                 hooks.afterFile(i + 1);
                 continue;
             }
-            if (keepsJournal && !journal_)
+            if (writesJournal && keepsJournal && !journal_)
                 writePlannedJournal(newNames, cutNames);
             const platform::RenameResult result = renamer.rename(name, newNames[i]);
             if (journal_)
@@ -123,6 +136,8 @@ void ConversionRun::run(const RunHooks& hooks)
             ++entry;
             if (!result.succeeded())
                 failures_.add(name, newNames[i], result.error);
+            else
+                hooks.renamed(name, newNames[i]);
             hooks.afterFile(i + 1);
         }
     } catch (...) {

@@ -5,6 +5,7 @@
 #include "platform/system/AsciiCase.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
+#include "tests/support/ConversionCases.h"
 #include "tests/support/Folder.h"
 #include "tests/support/interpose/TracedCalls.h"
 
@@ -36,12 +37,7 @@ protected:
     testsupport::TemporaryFolder folder;
 };
 
-struct CaseRow {
-    bool lower;
-    Names listed; // in list order
-    Names after;  // sorted by bytes
-    std::string failures = {};
-};
+using testsupport::CaseRow;
 
 class ConversionCases : public Conversion, public testing::WithParamInterface<CaseRow> {};
 
@@ -59,26 +55,7 @@ TEST_P(ConversionCases, RenamesEveryListedFileAndReplacesNone)
               row.failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ConversionCases,
-    testing::Values(
-        CaseRow{true,
-                {"apple.txt", "Photo 01.JPG", "README.TXT"},
-                {"apple.txt", "photo 01.jpg", "readme.txt"}},
-        CaseRow{false, {"Mixed Case.Doc", "straße.txt"}, {"MIXED CASE.DOC", "STRAßE.TXT"}},
-        CaseRow{true, {"Banana.TXT", "ÄRGER.TXT"}, {"banana.txt", "Ärger.txt"}},
-        // A different file already bears the new name: neither is replaced, and the run says so.
-        CaseRow{true,
-                {"a.txt", "A.TXT", "b.txt"},
-                {"A.TXT", "a.txt", "b.txt"},
-                "1 file kept its name:\nA.TXT: a file named a.txt already exists"},
-        // Names of the form of a temporary name that the program did not make.
-        CaseRow{true,
-                {"lettrix-20240101-Notes.TXT", "LETTRIX-DEADBEEF-Plan.doc",
-                 "Lettrix-cafe0123-Report 2024.PDF"},
-                {"lettrix-20240101-notes.txt", "lettrix-cafe0123-report 2024.pdf",
-                 "lettrix-deadbeef-plan.doc"}},
-        CaseRow{true, {}, {}}));
+INSTANTIATE_TEST_SUITE_P(Names, ConversionCases, testing::ValuesIn(testsupport::conversionCases()));
 
 // Per file: its trace line before its rename, its progress after it; a stop ends the run after
 // the file in hand.
