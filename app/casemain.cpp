@@ -2,6 +2,7 @@
 
 #include "app/ClickText.h"
 #include "app/FolderDrop.h"
+#include "app/WorkerRun.h"
 #include "browse/FileSys.h"
 #include "browse/FolderPaths.h"
 #include "browse/NameOrder.h"
@@ -14,6 +15,7 @@
 #include "platform/controls/GradientButton.h"
 #include "platform/controls/GradientPanel.h"
 #include "platform/system/CurrentFolder.h"
+#include "platform/system/Exception.h"
 #include "platform/system/Executable.h"
 #include "platform/system/FileExists.h"
 #include "platform/system/OpenFolder.h"
@@ -21,13 +23,11 @@
 #include "platform/window/Colors.h"
 #include "platform/window/EnterClicks.h"
 #include "platform/window/ErrorBox.h"
-#include "platform/window/EventPoller.h"
 #include "platform/window/RadioButton.h"
 #include "platform/window/TrayIcon.h"
 #include "settings/Placement.h"
 #include "settings/SettingsFileName.h"
 #include "settings/UndoJournalName.h"
-#include "trace/TraceIntf.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -501,7 +501,7 @@ public:
         form_.dlx->releaseAfterRun();
         form_.running_ = false;
         form_.updateUndoItem();
-        if (std::exchange(form_.closeAfterRun_, false))
+        if (form_.closeAfterRun_.exchange(false))
             QTimer::singleShot(0, &form_, &QWidget::close);
     }
     RunScope(const RunScope&) = delete;
@@ -524,31 +524,27 @@ void TForm1::describeClick()
                                                             flx->readError(), lower->isChecked()));
 }
 
-// A run or an undo as the window goes through both: the guard, the gauge and a trace line per
-// file while the window stays alive; then the repaint, the reload and the gauge back, and once
-// the guard is gone, the one box.
+// A run or an undo as the window goes through both: the guard, and the run on its worker while
+// the window stays alive and shows the gauge; then the repaint, the reload and the gauge back,
+// and once the guard is gone, the one box.
 template <class Work> void TForm1::runInWindow(Work& work)
 {
     std::optional<QString> error;
     bool closing = false;
     {
         const RunScope scope(*this);
-        EventPoller events;
-        // A wait for a hung viewer keeps the window alive too, and a close ends it.
-        const TraceRunScope traceRun([&] {
-            events.poll();
-            return closeAfterRun_;
-        });
-        conversion::RunHooks hooks;
-        hooks.starting = [this](std::size_t files) { prg->setMaxValue(static_cast<int>(files)); };
-        hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
-        hooks.afterFile = [&](std::size_t done) {
-            prg->setProgress(static_cast<int>(done));
-            events.poll();
+        app::RunProgress progress;
+        progress.starting = [this](std::size_t files) {
+            prg->setMaxValue(static_cast<int>(files));
         };
-        hooks.shouldStop = [this] { return closeAfterRun_; };
+        progress.progressed = [this](std::size_t done) {
+            prg->setProgress(static_cast<int>(done));
+        };
         try {
-            work.run(hooks);
+            // A close or a session's end stops it after the file in hand, also while a line
+            // waits for a hung viewer.
+            app::runOnWorker([&work](const conversion::RunHooks& hooks) { work.run(hooks); },
+                             [this] { return closeAfterRun_.load(); }, progress);
         } catch (const Exception& stopped) {
             // The trace viewer could not be started, the journal could not be written or read:
             // it ends, and its box also names the files that kept their names before.
@@ -591,6 +587,7 @@ void TForm1::UndoLastRun1Click(QObject*)
 {
     if (running_)
         return;
-    conversion::UndoRun undo(journalFile());
+    // The folder shown may be the journal's, moved or renamed since.
+    conversion::UndoRun undo(journalFile(), dlx->FolderPath());
     runInWindow(undo);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/window/Form.h"
 
+#include <atomic>
 #include <string>
 
 class QMenu;
@@ -98,8 +99,9 @@ private:
     std::string journalFile() const;
 
     bool running_ = false;
-    // A close during a run: the run stops after the file in hand, then the window closes.
-    bool closeAfterRun_ = false;
+    // A close during a run: the run stops after the file in hand, then the window closes. Read
+    // by the run's worker.
+    std::atomic<bool> closeAfterRun_ = false;
 };
 
 // The one main window; set before its creation handler runs.

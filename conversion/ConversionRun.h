@@ -1,10 +1,12 @@
 #pragma once
 
 #include "conversion/CutNames.h"
+#include "conversion/Journal.h"
 #include "conversion/RunFailures.h"
 #include "conversion/RunFolder.h"
 #include "conversion/RunHooks.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,9 +14,11 @@ namespace conversion {
 
 // The conversion run over the listed files of one folder: each in the list's order gets its name
 // in the case chosen, never replacing another file. Before its first rename it writes its
-// journal, so that it can be taken back. An error that leaves a hook, or a journal that cannot
-// be written, ends the run with a platform::Exception, and what it has found so far stays
-// readable.
+// journal, so that it can be taken back, and once more at its end (or where it stops) with what
+// became of each rename. It holds the journal's lock throughout: while another run or undo holds
+// it, it renames nothing. An error that leaves a hook, a journal that cannot be written, or the
+// lock held elsewhere ends the run with a platform::Exception, and what it has found so far
+// stays readable.
 class ConversionRun {
 public:
     // The folder stays open while the run lives, and the names are relative to it; where it
@@ -24,19 +28,26 @@ public:
                   std::string journalFile = {});
 
     void run(const RunHooks& hooks);
+    // The same run with nothing renamed and no journal written: what each file would become,
+    // and the files that would keep their names.
+    void preview(const RunHooks& hooks);
 
     // The files that kept their names, and why.
     const RunFailures& failures() const { return failures_; }
 
 private:
-    CutNames cutNamesOfLastJournal() const;
-    void writeJournal(const std::vector<std::string>& newNames, const CutNames& cutNames) const;
+    template <class Renamer> void renameAll(const RunHooks& hooks, bool writesJournal);
+    void writePlannedJournal(const std::vector<std::string>& newNames, const CutNames& cutNames);
+    void writeOutcomes(std::size_t entriesReached);
 
     const RunFolder& folder_;
     const std::vector<std::string>& names_;
     bool lowerCase_;
     std::string journalFile_;
     RunFailures failures_;
+    std::optional<Journal> lastJournal_;
+    std::optional<JournalFolder> here_;
+    std::optional<JournalText> journal_;
 };
 
 } // namespace conversion

@@ -9,11 +9,15 @@ namespace conversion {
 // one key serves a file set aside by the run and one set aside by its undo.
 CutNames::CutNames(const Journal& journal)
 {
-    for (const Journal::Entry& entry : journal.entries) {
-        const std::string temporary = platform::temporaryNameOf(entry.oldName);
-        if (platform::mayCarryCutName(temporary))
-            oldNames_.emplace(lowerCaseName(temporary), entry.oldName);
-    }
+    for (const Journal::Entry& entry : journal.entries)
+        add(entry.oldName);
+}
+
+void CutNames::add(const std::string& oldName)
+{
+    const std::string temporary = platform::temporaryNameOf(oldName);
+    if (platform::mayCarryCutName(temporary))
+        oldNames_.emplace(lowerCaseName(temporary), oldName);
 }
 
 std::optional<std::string> CutNames::oldNameOf(std::string_view temporaryName) const

@@ -17,6 +17,9 @@ public:
     CutNames() = default;
     explicit CutNames(const Journal& journal);
 
+    // One more old name that only a journal knows.
+    void add(const std::string& oldName);
+
     // The old name of the entry that the temporary name stands for, ASCII case ignored.
     std::optional<std::string> oldNameOf(std::string_view temporaryName) const;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/FileIdentity.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -8,26 +10,73 @@
 
 namespace conversion {
 
+// Where a journal's folder is. On a volume that numbers its folders afresh at each mount (FUSE,
+// the FAT family, a removable medium) the volume's UUID or serial number and the folder's path
+// within it tell it again after an unmount and mount; elsewhere, and where the volume has no
+// UUID, its device and inode numbers.
+struct JournalFolder {
+    std::string path; // as the tree reports it: no final "/", the root as ""
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::string volume; // the UUID or serial number; empty where the folder is told by numbers
+    std::string within; // the folder's path from the volume's root, "/" for the root itself
+
+    bool operator==(const JournalFolder&) const = default;
+};
+
 // What a run changed, kept so that it can be taken back: the folder, the case, and for every
-// listed file that needed a change its name before and after, byte for byte.
+// listed file that needed a change its old name, byte for byte, the file's identity as the run
+// found it and what became of its rename. The new name is the old one in the journal's case.
 struct Journal {
+    enum class Outcome : char {
+        Planned = 'p', // written before the run's renames: whether it happened, only the file says
+        Renamed = 'r',
+        Kept = 'k', // the rename failed, or the run stopped before it
+    };
     struct Entry {
         std::string oldName;
         std::string newName;
+        Outcome outcome = Outcome::Planned;
+        platform::FileIdentity identity;
         bool operator==(const Entry&) const = default;
     };
+    // A name that only a journal knows: a file that an interrupted run or undo left under a
+    // temporary name too short to carry its old name whole. It is carried from journal to
+    // journal until a run or undo in its folder gives it back or no longer finds it.
+    struct Pending {
+        JournalFolder folder;
+        std::string oldName;
+        bool operator==(const Pending&) const = default;
+    };
 
-    std::string folder; // as the tree reports it: no final "/", the root as ""
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
+    JournalFolder folder;
+    std::int64_t started = 0; // ns since the epoch, as the run wrote it before its first rename
     bool lowerCase = true;
+    platform::IdentityKind identityKind = platform::IdentityKind::Inode;
     std::vector<Entry> entries;
+    std::vector<Pending> pending;
 
     bool operator==(const Journal&) const = default;
 };
 
 // The journal as a file holds it: a few text lines, each name as its length in bytes and the
-// bytes, and a check value over all that goes before it.
+// bytes, and a check value over all that goes before it. The outcomes can be set afterwards in
+// the text itself, so that the journal written at a run's end is not encoded again.
+class JournalText {
+public:
+    explicit JournalText(const Journal& journal);
+
+    std::size_t entryCount() const { return outcomeAt_.size(); }
+    void setOutcome(std::size_t entry, Journal::Outcome outcome);
+    // The text with its check value brought up to date.
+    const std::string& text();
+
+private:
+    std::string text_;
+    std::vector<std::size_t> outcomeAt_;
+    bool checked_ = false;
+};
+
 std::string encodeJournal(const Journal& journal);
 
 // Nothing where the text is not such a journal whole: cut short, bytes changed, or a name that is

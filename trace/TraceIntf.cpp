@@ -41,14 +41,15 @@ void TTraceViewerClient::SendTraceMessage(const std::string& text)
     if (!SendEnabled)
         return;
     // The record's time is the send's start, also where a viewer must first be started.
-    const std::uint32_t tick = platform::tickCount();
-    const auto target = findTarget();
+    const std::uint64_t now = platform::tickCount64();
+    const auto target = findTarget(now);
     // A refused or failed send is no concern of the caller. The record is made only for a
     // viewer, as most sends find none.
     if (!target)
         return;
     const auto answered = platform::sendAndAwaitAnswer(
-        target->fd.get(), trace::encodeTraceLine(tick, appName_, text), waitFromNow());
+        target->fd.get(), trace::encodeTraceLine(static_cast<std::uint32_t>(now), appName_, text),
+        waitFromNow());
     if (answered && startedViewer_ && target->peerProcess == startedViewer_->process.pid())
         startedViewer_->answered = true;
     if (!answered && answered.error() == ETIMEDOUT && inRun_)
@@ -75,9 +76,9 @@ platform::SocketWait TTraceViewerClient::waitFromNow() const
 }
 
 // Searched afresh at every send: the search's watch sees what changed since the last one.
-SysResult<OwnConnection> TTraceViewerClient::findTarget()
+SysResult<OwnConnection> TTraceViewerClient::findTarget(std::uint64_t now)
 {
-    search_.update();
+    search_.update(now);
     // The folder's own look stays at every send that may reach a viewer.
     if (search_.socketThere() && platform::isPrivateFolder(search_.socketFolder())) {
         auto viewer = BypassSatellite ? connectViewer(search_.mainSocket())

@@ -8,6 +8,7 @@
 #include "trace/ViewerSearch.h"
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,7 +43,7 @@ public:
     bool bypassSatellite() const { return BypassSatellite; }
 
 private:
-    platform::SysResult<platform::OwnConnection> findTarget();
+    platform::SysResult<platform::OwnConnection> findTarget(std::uint64_t now);
     bool startHeldBack(const std::string& commandLine) const;
     platform::SysResult<platform::OwnConnection> connectViewer(const std::string& socket);
     platform::SysResult<platform::OwnConnection> startViewer(const std::string& commandLine);

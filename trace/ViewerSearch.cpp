@@ -13,9 +13,9 @@ ViewerSearch::ViewerSearch(std::string socketFolder, std::string systemConfig)
 {
 }
 
-void ViewerSearch::update()
+void ViewerSearch::update(std::uint64_t now)
 {
-    if (!watch_.changedSinceLastLook())
+    if (!watch_.changedSinceLastLook(now))
         return;
     socketThere_ =
         platform::isPrivateFolder(socketFolder_) &&

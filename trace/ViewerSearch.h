@@ -2,6 +2,7 @@
 
 #include "platform/system/PathChangeWatch.h"
 
+#include <cstdint>
 #include <string>
 
 namespace trace {
@@ -9,13 +10,14 @@ namespace trace {
 // What the viewer's paths hold, for the search that every send makes: whether a socket is there
 // in the private sockets' folder, and the command line that would start the viewer. They are
 // looked at again only where the kernel's watch on them says that they changed, which sees
-// every change made before the send began.
+// every change made a millisecond before the send began.
 class ViewerSearch {
 public:
     ViewerSearch(std::string socketFolder, std::string systemConfig);
 
-    // At the start of every send: reads the watch, and looks again where anything changed.
-    void update();
+    // At the start of every send, with its millisecond count: asks the watch, and looks again
+    // where anything changed.
+    void update(std::uint64_t now);
 
     // A socket of either window in the sockets' folder, while it is private.
     bool socketThere() const { return socketThere_; }

@@ -107,10 +107,12 @@ SysResult<std::string> writeNamed(std::string temp, std::string_view contents, m
 
 } // namespace
 
-SysResult<std::string> readWholeFile(const std::string& path)
+namespace {
+
+SysResult<std::string> readWhole(const std::string& path, int flags)
 {
     // Non-blocking, so that a FIFO in the file's place cannot hang the program.
-    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | flags));
     if (!file)
         return SysResult<std::string>::failure(errno);
     struct stat info {};
@@ -129,6 +131,18 @@ SysResult<std::string> readWholeFile(const std::string& path)
         else if (errno != EINTR)
             return SysResult<std::string>::failure(errno);
     }
+}
+
+} // namespace
+
+SysResult<std::string> readWholeFile(const std::string& path)
+{
+    return readWhole(path, 0);
+}
+
+SysResult<std::string> readOwnFile(const std::string& path)
+{
+    return readWhole(path, O_NOFOLLOW);
 }
 
 SysResult<void> replaceFileAtomically(const std::string& path, std::string_view contents)

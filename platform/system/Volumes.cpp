@@ -109,7 +109,8 @@ std::vector<Mount> parseMountInfo(std::string_view text)
             fields.end() - dash < 3)
             continue;
         mounts.push_back({unescapeMountField(fields[4]), unescapeMountField(dash[1]),
-                          unescapeMountField(dash[2])});
+                          unescapeMountField(dash[2]), std::string(fields[2]),
+                          unescapeMountField(fields[3])});
     }
     return mounts;
 }

@@ -14,6 +14,8 @@ struct Mount {
     std::string mountPoint;
     std::string fsType;
     std::string source;
+    std::string device = {}; // "major:minor", as st_dev of its files gives it
+    std::string root = {};   // the folder of its volume that it shows at the mount point
 };
 
 // Parses the text of /proc/self/mountinfo; lines that do not have the kernel's form are skipped.

@@ -13,6 +13,7 @@
 #include "tests/support/PaintRecorder.h"
 #include "tests/support/RefusedRenames.h"
 #include "tests/support/ShownNames.h"
+#include "tests/support/interpose/FailingReaddir.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
@@ -222,6 +223,29 @@ TEST_F(Run, AReadOnlyMountKeepsEveryNameAndTheBoxSaysWhy)
                                   "TWO.TXT: the volume is read-only."});
 }
 
+// A folder whose read fails part-way, as a failing disk's does, is not taken for the files read
+// so far: the list shows none and says why, and a click renames nothing and says so.
+TEST_F(Run, AFolderWhoseReadFailsPartWayListsNoFileAndARunRenamesNothing)
+{
+    const std::vector<std::string> names{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"};
+    for (const std::string& name : names)
+        addFile(name);
+    {
+        const testsupport::ReaddirFailure failure(folder.string(), 4, EIO);
+        ASSERT_TRUE(failure.failing());
+        open();
+        EXPECT_TRUE(listed().empty());
+        ASSERT_EQ(window->flx->model()->rowCount(), 1);
+        EXPECT_EQ(window->flx->model()->index(0, 0).data().toString(),
+                  "cannot be read: input/output error");
+        window->Button1->click();
+    }
+    EXPECT_EQ(testsupport::namesIn(folder.string()), names);
+    EXPECT_EQ(errors, QStringList{QString::fromStdString(
+                          "Lettrix! 2000: No file was renamed: " + folder.string() +
+                          " cannot be read: input/output error.")});
+}
+
 // A card shown in the list can be unmounted, and the program goes on where the card was.
 TEST_F(Run, AShownCardCanBeUnmounted)
 {
@@ -307,30 +331,24 @@ TEST_F(Run, ViewerThatCannotStartEndsTheFirstRunBeforeAnyRenameAndFallsSilent)
     EXPECT_EQ(listed(), (std::vector<std::string>{"one.txt", "two.txt"}));
 }
 
-// The viewer prints two lines and is killed; the third line finds none and cannot start one.
-// The trace error's box also names the file refused before.
+// The viewer answers two lines and leaves; the third line finds none and cannot start one, and
+// ends the run before that file's rename. The trace error's box also names the file refused
+// before.
 TEST_F(Run, TheTraceErrorBoxNamesTheFilesThatKeptTheirNamesBefore)
 {
     platform::setErrorBoxSink({});
     std::ofstream(root / "viewer.ini")
         << "[Viewer]\r\nExePath=" << (root / "no-such-viewer").string() << "\r\n";
-    ViewerProcess viewer({"--print"}, (root / "runtime/trace-viewer/main.sock").string());
-    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    FakeViewer viewer((root / "runtime/trace-viewer/main.sock").string(),
+                      FakeViewer::Behaviour::AnswersTwoThenLeaves);
+    ASSERT_TRUE(viewer.listening());
     openOn({"A.TXT", "a.txt", "b.TXT", "C.TXT"});
-    // Killed, and gone, as the gauge shows the second file done: after that file's line and
-    // before the next one's, whatever the machine's load.
-    const testsupport::PaintRecorder gauge(*window->prg, [&] {
-        if (window->prg->Progress() == 2 && viewer.pid() > 0) {
-            viewer.signal(SIGKILL);
-            viewer.waitForExit(std::chrono::seconds(10));
-        }
-    });
     BoxReader box;
     window->Button1->click();
-    EXPECT_TRUE(viewer.nextLine() && viewer.nextLine());
-    EXPECT_FALSE(viewer.nextLine());
+    EXPECT_EQ(viewer.recordsRead(), 2);
     ASSERT_EQ(box.texts, QStringList{"The Trace (32-bit) Viewer could not be started."});
     EXPECT_EQ(box.details[0], "1 file kept its name:\nA.TXT: a file named a.txt already exists\n");
+    EXPECT_EQ(listed(), (std::vector<std::string>{"A.TXT", "a.txt", "b.TXT", "C.TXT"}));
     EXPECT_EQ(window->prg->Progress(), 0);
 }
 

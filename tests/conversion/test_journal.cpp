@@ -7,32 +7,46 @@ namespace {
 using conversion::decodeJournal;
 using conversion::encodeJournal;
 using conversion::Journal;
+using conversion::JournalText;
+using Outcome = conversion::Journal::Outcome;
+
+Journal::Entry entry(const std::string& oldName, const std::string& newName,
+                     Outcome outcome = Outcome::Planned, platform::FileIdentity identity = {})
+{
+    return {oldName, newName, outcome, identity};
+}
 
 Journal sample()
 {
     Journal journal;
-    journal.folder = "/home/ana/My Photos";
-    journal.device = 2049;
-    journal.inode = 1234567;
+    journal.folder = {"/home/ana/My Photos", 2049, 1234567, {}, {}};
+    journal.started = 1700000000000000001;
     journal.lowerCase = true;
-    journal.entries = {{"README.TXT", "readme.txt"}, {"Photo 01.JPG", "photo 01.jpg"}};
+    journal.entries = {
+        entry("README.TXT", "readme.txt", Outcome::Renamed, {12, 1700000000123456789, 4, 5}),
+        entry("Photo 01.JPG", "photo 01.jpg", Outcome::Kept, {13, 0, 1 << 20, -7})};
     return journal;
 }
 
-// Names are bytes: blanks, no UTF-8, the longest a name can be, a line break, digits first.
-TEST(Journal, HoldsEveryNameByteForByte)
+// Names are bytes: blanks, no UTF-8, the longest a name can be, a line break, digits first;
+// the card's folder by its volume, times before 1970, and the names carried for other folders.
+TEST(Journal, HoldsEveryFieldByteForByte)
 {
     const std::string longest = "Long_0001_" + std::string(241, 'X') + ".JPG";
     Journal journal = sample();
-    journal.folder = "/media/ana/CARD\nTWO/DCIM";
+    journal.folder = {"/media/ana/CARD\nTWO/DCIM", UINT64_MAX, 3, "4A3B-1C2D", "/DCIM"};
     journal.lowerCase = false;
-    journal.device = UINT64_MAX;
-    journal.entries = {{"a b  c.txt", "A B  C.TXT"},
-                       {"caf\xe9 \xff\xfe.txt", "CAF\xe9 \xff\xfe.TXT"},
-                       {longest, "LONG_0001_" + std::string(241, 'X') + ".JPG"},
-                       {"two\nlines.txt", "TWO\nLINES.TXT"},
-                       {"12 3.txt", "12 3.TXT"},
-                       {" lead", " LEAD"}};
+    journal.identityKind = platform::IdentityKind::Content;
+    journal.started = -1;
+    journal.entries = {entry("a b  c.txt", "A B  C.TXT"),
+                       entry("caf\xe9 \xff\xfe.txt", "CAF\xe9 \xff\xfe.TXT", Outcome::Renamed,
+                             {UINT64_MAX, INT64_MIN, UINT64_MAX, INT64_MAX}),
+                       entry(longest, "LONG_0001_" + std::string(241, 'X') + ".JPG", Outcome::Kept),
+                       entry("two\nlines.txt", "TWO\nLINES.TXT"),
+                       entry("12 3.txt", "12 3.TXT"),
+                       entry(" lead", " LEAD")};
+    journal.pending = {{{"/media/old card", 7, 8, "", ""}, longest},
+                       {{"/media/x", 0, 0, "1111-2222", "/"}, "lead "}};
     for (const Journal& one : {journal, sample(), Journal{}}) {
         const auto decoded = decodeJournal(encodeJournal(one));
         ASSERT_TRUE(decoded) << encodeJournal(one);
@@ -40,10 +54,25 @@ TEST(Journal, HoldsEveryNameByteForByte)
     }
 }
 
+// The outcomes set in the text afterwards give the journal that holds them from the start.
+TEST(Journal, OutcomesSetInTheTextAreThoseOfTheJournal)
+{
+    Journal planned = sample();
+    for (Journal::Entry& one : planned.entries)
+        one.outcome = Outcome::Planned;
+    JournalText text(planned);
+    EXPECT_EQ(decodeJournal(text.text()), planned);
+    text.setOutcome(0, Outcome::Renamed);
+    text.setOutcome(1, Outcome::Kept);
+    EXPECT_EQ(text.text(), encodeJournal(sample()));
+}
+
 // Any byte changed, or the file cut anywhere, and the journal is refused whole.
 TEST(Journal, RefusesEveryChangedByteAndEveryCut)
 {
-    const std::string text = encodeJournal(sample());
+    Journal journal = sample();
+    journal.pending = {{{"/x", 1, 2, "", ""}, "Long"}};
+    const std::string text = encodeJournal(journal);
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string changed = text;
         changed[i] = static_cast<char>(changed[i] ^ 0x20);
@@ -60,13 +89,14 @@ TEST(Journal, RefusesANameThatIsNotOnePathComponent)
          std::vector<std::string>{"", ".", "..", "../etc/passwd", "a/b", std::string("a\0b", 3),
                                   std::string(256, 'n')}) {
         Journal journal = sample();
-        journal.entries.push_back({bad, "x"});
+        journal.entries.push_back(entry(bad, bad));
         EXPECT_FALSE(decodeJournal(encodeJournal(journal))) << bad;
-        journal.entries.back() = {"x", bad};
+        journal = sample();
+        journal.pending.push_back({{"/x", 1, 2, "", ""}, bad});
         EXPECT_FALSE(decodeJournal(encodeJournal(journal))) << bad;
     }
     Journal relative = sample();
-    relative.folder = "home/ana";
+    relative.folder.path = "home/ana";
     EXPECT_FALSE(decodeJournal(encodeJournal(relative)));
 }
 

@@ -1,15 +1,26 @@
 #include "conversion/ConversionRun.h"
+#include "conversion/JournalLock.h"
 #include "conversion/UndoRun.h"
 #include "platform/system/Exception.h"
 #include "platform/system/OpenFolder.h"
 #include "tests/support/Folder.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+ino_t inodeOf(const std::string& path)
+{
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
 using conversion::RunHooks;
 using Names = std::vector<std::string>;
 
@@ -25,16 +36,16 @@ protected:
         const conversion::RunFolder opened{folder, platform::openFolder(folder)};
         conversion::ConversionRun(opened, listed, lowerCase, journal).run(hooks);
     }
-    conversion::RunFailures undo()
+    conversion::RunFailures undo(const std::optional<std::string>& folderNow = {})
     {
-        conversion::UndoRun undo(journal);
+        conversion::UndoRun undo(journal, folderNow);
         undo.run({});
         return undo.failures();
     }
-    std::string undoRefusal()
+    std::string undoRefusal(const std::optional<std::string>& folderNow = {})
     {
         try {
-            undo();
+            undo(folderNow);
         } catch (const platform::Exception& refusal) {
             return refusal.message().toStdString();
         }
@@ -139,6 +150,145 @@ TEST_F(Undo, RefusesADamagedJournalAndAFolderThatIsNowAnother)
                                  " is now another folder. Nothing was renamed.");
     EXPECT_EQ(onDisk(), Names{"a.txt"});
     EXPECT_EQ(testsupport::readFile(journal), text);
+}
+
+// A rename that failed is never undone: the user's own a.txt kept A.TXT from its new name. With
+// the run's end written, and with the run killed before its end, the undo leaves a.txt alone,
+// also once the user has removed A.TXT, and says nothing of it.
+TEST_F(Undo, NeverUndoesARenameThatFailed)
+{
+    for (const bool killed : {false, true}) {
+        for (const bool duplicateRemoved : {false, true}) {
+            SCOPED_TRACE(std::string(killed ? "killed" : "ended") +
+                         (duplicateRemoved ? ", A.TXT removed" : ""));
+            fs::remove_all(folder);
+            fs::create_directory(folder);
+            testsupport::writeFile(path("a.txt"), "the user's own");
+            add({"A.TXT", "B.TXT", "C.TXT"});
+            const Names listed = {"A.TXT", "B.TXT", "a.txt", "C.TXT"};
+            if (killed) {
+                RunHooks dieAtTheLast;
+                dieAtTheLast.beforeFile = [&](const std::string& file) {
+                    if (file == path("C.TXT"))
+                        _exit(3);
+                };
+                EXPECT_EXIT(run(listed, true, dieAtTheLast), testing::ExitedWithCode(3), "");
+            } else {
+                run(listed, true);
+            }
+            if (duplicateRemoved)
+                fs::remove(path("A.TXT"));
+            const conversion::RunFailures failures = undo();
+            EXPECT_TRUE(failures.empty()) << failures.details().toStdString();
+            EXPECT_EQ(testsupport::readFile(path("a.txt")), "the user's own");
+            EXPECT_EQ(onDisk(), duplicateRemoved ? (Names{"B.TXT", "C.TXT", "a.txt"})
+                                                 : (Names{"A.TXT", "B.TXT", "C.TXT", "a.txt"}));
+        }
+    }
+}
+
+// The run made photo.jpg from Photo.JPG; the user removed it and saved another photo.jpg, of the
+// same size, which got the freed inode number. It is not the run's file: it keeps its name.
+TEST_F(Undo, LeavesAFileThatTookTheConvertedNameSinceTheRun)
+{
+    add({"Photo.JPG", "Other.JPG"});
+    run({"Other.JPG", "Photo.JPG"}, true);
+    const ino_t runs = inodeOf(path("photo.jpg"));
+    fs::remove(path("photo.jpg"));
+    // ext4 hands the freed number to the next new file; a few tries make sure it did.
+    for (int attempt = 0; attempt < 20 && inodeOf(path("photo.jpg")) != runs; ++attempt) {
+        fs::remove(path("photo.jpg"));
+        testsupport::writeFile(path("photo.jpg"), "Photo.JPG");
+    }
+    if (inodeOf(path("photo.jpg")) != runs)
+        GTEST_SKIP() << "this volume does not hand a freed inode number to the next file";
+    EXPECT_EQ(undo().details(), "1 file kept its name:\nphoto.jpg: replaced since the run\n");
+    EXPECT_EQ(onDisk(), (Names{"Other.JPG", "photo.jpg"}));
+}
+
+// A second copy of the program, or a run from a terminal, while a run or undo holds the lock:
+// it renames nothing and says so.
+TEST_F(Undo, ARunOrUndoWhileAnotherIsGoingRenamesNothing)
+{
+    add({"A.TXT", "B.TXT"});
+    run({"A.TXT"}, true);
+    const std::string journalBefore = testsupport::readFile(journal);
+    std::string second;
+    RunHooks secondCopy;
+    secondCopy.beforeFile = [&](const std::string&) {
+        try {
+            run({"B.TXT"}, true);
+        } catch (const platform::Exception& refusal) {
+            second = refusal.message().toStdString();
+        }
+        second += " / " + undoRefusal();
+    };
+    run({"a.txt", "B.TXT"}, false, secondCopy);
+    EXPECT_EQ(second, "The run renamed nothing: another run is going. / The last run cannot be "
+                      "taken back now: another run is going. Nothing was renamed.");
+    EXPECT_EQ(onDisk(), (Names{"A.TXT", "B.TXT"}));
+    EXPECT_NE(testsupport::readFile(journal), journalBefore);
+    const conversion::JournalLock held(journal);
+    EXPECT_FALSE(held.heldElsewhere()) << "the lock outlived the run";
+}
+
+// The shown folder was renamed (the tree followed it): undo works where it is now; without it,
+// the box calls the folder a folder.
+TEST_F(Undo, FindsAMovedFolderByItsIdentity)
+{
+    add({"A.TXT"});
+    run({"A.TXT"}, true);
+    const std::string renamed = scratch.path() + "/Renamed";
+    fs::rename(folder, renamed);
+    EXPECT_EQ(undoRefusal(), "The last run cannot be taken back: its folder " + folder +
+                                 " cannot be opened: the folder is gone. Nothing was renamed.");
+    fs::create_directory(renamed + "/Other");
+    EXPECT_EQ(undoRefusal(renamed + "/Other"),
+              "The last run cannot be taken back: its folder " + folder +
+                  " cannot be opened: the folder is gone. Nothing was renamed.");
+    EXPECT_TRUE(undo(renamed).empty());
+    EXPECT_EQ(testsupport::namesIn(renamed), (Names{"A.TXT", "Other"}));
+    EXPECT_FALSE(fs::exists(journal));
+}
+
+// Only the program's own regular file is a journal: a link, a folder or a FIFO at its place is
+// refused before the first rename, and nothing is written through it or removed behind it.
+TEST_F(Undo, RefusesAJournalPlaceThatIsNotARegularFile)
+{
+    add({"A.TXT"});
+    run({"A.TXT"}, true);
+    const std::string lastJournal = testsupport::readFile(journal);
+    const std::string target = scratch.path() + "/elsewhere.txt";
+    testsupport::writeFile(target, "someone's file");
+    struct Place {
+        std::function<void()> make;
+        std::string reason;
+    };
+    const Place places[] = {
+        {[&] { fs::create_symlink(target, journal); },
+         "it is a symbolic link, not a file of the program's own"},
+        {[&] { fs::create_directory(journal); }, "it is a folder, not a file of the program's own"},
+        {[&] { ::mkfifo(journal.c_str(), 0600); }, "it is not a regular file"},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.reason);
+        fs::remove_all(journal);
+        place.make();
+        std::string refusal;
+        try {
+            run({"a.txt"}, false);
+        } catch (const platform::Exception& error) {
+            refusal = error.message().toStdString();
+        }
+        EXPECT_EQ(refusal, "The run renamed nothing: its undo journal could not be written to " +
+                               journal + ": " + place.reason);
+        EXPECT_EQ(undoRefusal(), "The last run cannot be taken back: its journal " + journal +
+                                     " cannot be read: " + place.reason + ". Nothing was renamed.");
+        EXPECT_EQ(onDisk(), Names{"a.txt"});
+        EXPECT_EQ(testsupport::readFile(target), "someone's file");
+        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(journal)));
+    }
+    EXPECT_NE(lastJournal, "");
 }
 
 } // namespace
