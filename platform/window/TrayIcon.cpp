@@ -13,7 +13,7 @@ namespace platform {
 
 bool trayAvailable()
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return notificationAreaAvailable();
 }
 
 TrayIcon::TrayIcon(QObject* owner) : Component(owner), tray_(new QSystemTrayIcon(this))

@@ -56,7 +56,7 @@ void followStructure(xcb_connection_t* c, xcb_window_t window)
 
 } // namespace
 
-void watchWindow(QWidget* window, WindowEvents events)
+void watchWindow(QWidget* window, const WindowEvents& events)
 {
     xcb_connection_t* c = xcb::connection();
     if (!c)
@@ -78,7 +78,7 @@ void watchWindow(QWidget* window, WindowEvents events)
     });
 }
 
-void watchSystemTray(QObject* context, std::function<void()> changed)
+void watchSystemTray(QObject* context, const std::function<void()>& changed)
 {
     xcb_connection_t* c = xcb::connection();
     if (!c)

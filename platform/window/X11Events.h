@@ -16,10 +16,10 @@ struct WindowEvents {
 };
 
 // Reports what becomes of the window's native window for as long as the window lives.
-void watchWindow(QWidget* window, WindowEvents events);
+void watchWindow(QWidget* window, const WindowEvents& events);
 
 // Reports each time the default screen's system tray goes away or a new one announces itself,
 // for as long as context lives.
-void watchSystemTray(QObject* context, std::function<void()> changed);
+void watchSystemTray(QObject* context, const std::function<void()>& changed);
 
 } // namespace platform::x11
