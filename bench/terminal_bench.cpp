@@ -16,6 +16,8 @@
 #include "bench/BenchFolder.h"
 #include "browse/FileListing.h"
 #include "conversion/CaseMapping.h"
+#include "conversion/ConversionRun.h"
+#include "platform/system/OpenFolder.h"
 #include "trace/TraceIntf.h"
 
 #include <algorithm>
@@ -107,6 +109,19 @@ double runFloor(const std::string& folder)
     return secondsSince(start);
 }
 
+// The engine alone with no journal (and so no lock, no identities), over the listing: what the
+// run's journal and its files' identities cost shows against the line above.
+double runEngineBare(const std::string& folder)
+{
+    const auto start = Clock::now();
+    const std::vector<std::string> names =
+        browse::readListedFiles(folder, browse::NameOrder()).value();
+    const conversion::RunFolder opened{folder, platform::openFolder(folder)};
+    conversion::ConversionRun run(opened, names, true);
+    run.run({});
+    return secondsSince(start);
+}
+
 // What the program does after its start: the command line's run, its summary to nowhere.
 double runInProcess(const std::string& folder, const std::string& journal)
 {
@@ -162,6 +177,7 @@ void measureRoot(const Options& options, const std::string& root,
     const std::string journal = root + "/terminal_bench.undo";
     const std::vector<Contender> contenders = {
         {"floor", "floor: listing + renameat2, list order", runFloor},
+        {"engine-bare", "the engine, no journal, with the listing", runEngineBare},
         {"in-process", "--lowercase, after the start",
          [&](const std::string& f) { return runInProcess(f, journal); }},
         {"program", "lettrix2000 --lowercase (a process)",
