@@ -7,6 +7,7 @@
 #include "platform/system/Rename.h"
 #include "tests/support/ConversionCases.h"
 #include "tests/support/Folder.h"
+#include "tests/support/interpose/TracedCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -143,7 +144,7 @@ TEST(ConversionOfCutNames, TheLastJournalTellsTheCutNamesOfItsOwnFolderOnly)
         const auto ownRecord = conversion::journalFolderOf(own.path(), ownOpened.value());
         ASSERT_TRUE(ownRecord);
         last.folder = *ownRecord;
-        last.entries = {{oldName, lower(oldName)}};
+        last.entries = {{oldName, lower(oldName), conversion::Journal::Outcome::Planned, {}}};
         ASSERT_TRUE(conversion::writeJournalFile(journalFile, last));
         testsupport::writeFilesHoldingTheirNames(folder->path(), {cut});
 
@@ -154,4 +155,32 @@ TEST(ConversionOfCutNames, TheLastJournalTellsTheCutNamesOfItsOwnFolderOnly)
         EXPECT_EQ(testsupport::namesIn(folder->path()), Names{after});
         EXPECT_TRUE(run.failures().empty()) << run.failures().summary().toStdString();
     }
+}
+
+// Before the first file is renamed, the journal that can take the run back is on disk, flushed:
+// a run killed or a power lost at any rename leaves a journal of it.
+TEST_F(Conversion, TheJournalIsOnDiskAndFlushedBeforeTheFirstRename)
+{
+    const Names listed{"Alpha.TXT", "Beta.TXT", "gamma.txt"};
+    add(listed);
+    const testsupport::TemporaryFolder journalPlace("journal");
+    const std::string journalFile = journalPlace.at("lettrix2000.undo");
+    const conversion::RunFolder opened{folder.path(), platform::openFolder(folder.path())};
+    ConversionRun run(opened, listed, true, journalFile);
+    testsupport::startTracingCalls(journalFile);
+    run.run({});
+    const auto calls = testsupport::stopTracingCalls();
+    ASSERT_EQ(onDisk(), (Names{"alpha.txt", "beta.txt", "gamma.txt"}));
+    const auto firstRename = std::find_if(calls.begin(), calls.end(), [&](const auto& call) {
+        return call.kind == testsupport::TracedCall::Kind::Rename &&
+               std::find(listed.begin(), listed.end(), call.from) != listed.end();
+    });
+    ASSERT_NE(firstRename, calls.end()) << "no listed file was renamed";
+    ASSERT_TRUE(firstRename->watched) << "no journal when " << firstRename->from << " was renamed";
+    EXPECT_TRUE(std::any_of(calls.begin(), firstRename,
+                            [&](const auto& call) {
+                                return call.kind == testsupport::TracedCall::Kind::Flush &&
+                                       call.file == firstRename->watched;
+                            }))
+        << "the journal was not flushed before " << firstRename->from << " was renamed";
 }
