@@ -16,24 +16,36 @@ constexpr std::string_view checkKey = "check ";
 constexpr std::size_t checkDigits = 16;
 constexpr std::size_t checkLength = checkKey.size() + checkDigits + 1;
 
-// Word by word, each step a bijection of the value so far and of the word: a change of any one
-// word always changes the value, and the length taken in first tells every cut.
+// Word by word in four lanes, each step a bijection of its lane's value and of the word, the
+// lanes then taken in one after another the same way: a change of any one word always changes
+// the value, and the length taken in first tells every cut.
 std::uint64_t checkValue(std::string_view bytes)
 {
-    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ bytes.size();
-    const auto step = [&hash](std::uint64_t word) {
-        hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+    constexpr std::uint64_t multiplier = 0xff51afd7ed558ccdull;
+    const auto step = [](std::uint64_t& hash, std::uint64_t word) {
+        hash = (hash ^ word) * multiplier;
         hash ^= hash >> 32;
     };
+    std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull ^ bytes.size(), 1, 2, 3};
     std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i + 8 * lane, 8);
+            step(lanes[lane], word);
+        }
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes.data() + i, 8);
-        step(word);
+        step(lanes[0], word);
     }
     std::uint64_t tail = 0;
     std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-    step(tail);
+    step(lanes[0], tail);
+    std::uint64_t hash = lanes[0];
+    for (std::size_t lane = 1; lane < 4; ++lane)
+        step(hash, lanes[lane]);
     return hash;
 }
 
@@ -134,10 +146,11 @@ public:
             rest_.remove_prefix(expected.size());
         return there;
     }
-    template <class Number> Number number()
+    template <class Number> Number number(int base = 10)
     {
         Number value = 0;
-        const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
+        const auto [end, error] =
+            std::from_chars(rest_.data(), rest_.data() + rest_.size(), value, base);
         ok_ = ok_ && error == std::errc() && end != rest_.data();
         if (ok_)
             rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
@@ -244,16 +257,17 @@ void JournalText::addEntry(std::string_view oldName, const platform::FileIdentit
     char numbers[5 * 24];
     char* const end = numbers + sizeof numbers;
     char* at = numbers;
-    // Each number and its blank fit in its 24 bytes, the blank's room kept apart.
-    const auto number = [&](auto value) {
-        at = std::to_chars(at, end - 1, value).ptr;
+    // Each number and its blank fit in its 24 bytes, the blank's room kept apart. The identity's
+    // numbers are written in hex, which is quicker to write and shorter.
+    const auto number = [&](auto value, int base) {
+        at = std::to_chars(at, end - 1, value, base).ptr;
         *at++ = ' ';
     };
-    number(identity.inode);
-    number(identity.born);
-    number(identity.size);
-    number(identity.modified);
-    number(oldName.size());
+    number(identity.inode, 16);
+    number(identity.born, 16);
+    number(identity.size, 16);
+    number(identity.modified, 16);
+    number(oldName.size(), 10);
     text_.append(numbers, static_cast<std::size_t>(at - numbers));
     text_.append(oldName);
     text_ += '\n';
@@ -363,13 +377,13 @@ std::optional<Journal> decodeJournal(std::string_view text, JournalDetail detail
         journal.entries.reserve(count);
     Journal::Entry entry;
     for (std::uint64_t i = 0; i < count; ++i) {
-        entry.identity.inode = reader.number<std::uint64_t>();
+        entry.identity.inode = reader.number<std::uint64_t>(16);
         reader.literal(" ");
-        entry.identity.born = reader.number<std::int64_t>();
+        entry.identity.born = reader.number<std::int64_t>(16);
         reader.literal(" ");
-        entry.identity.size = reader.number<std::uint64_t>();
+        entry.identity.size = reader.number<std::uint64_t>(16);
         reader.literal(" ");
-        entry.identity.modified = reader.number<std::int64_t>();
+        entry.identity.modified = reader.number<std::int64_t>(16);
         reader.literal(" ");
         const std::string_view oldName = reader.name();
         reader.literal("\n");

@@ -6,8 +6,8 @@
 namespace conversion {
 
 JournalText plannedJournal(const Journal& header, const std::vector<const std::string*>& changed,
-                           std::vector<platform::FileIdentity> identities,
-                           const CutNames& cutNames, const std::vector<Journal::Pending>& pending)
+                           std::vector<platform::FileIdentity> identities, const CutNames& cutNames,
+                           const std::vector<Journal::Pending>& pending)
 {
     std::size_t namesBytes = 0;
     for (const std::string* name : changed)

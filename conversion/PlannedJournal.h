@@ -15,7 +15,7 @@ namespace conversion {
 // A file under a temporary name is held by the name it had before it was set aside, even where
 // that is its new name: should this run be killed too, the next one knows it still.
 JournalText plannedJournal(const Journal& header, const std::vector<const std::string*>& changed,
-                           std::vector<platform::FileIdentity> identities,
-                           const CutNames& cutNames, const std::vector<Journal::Pending>& pending);
+                           std::vector<platform::FileIdentity> identities, const CutNames& cutNames,
+                           const std::vector<Journal::Pending>& pending);
 
 } // namespace conversion
