@@ -3,10 +3,12 @@
 #include "browse/FileListing.h"
 #include "browse/FolderPaths.h"
 #include "platform/controls/FocusFrame.h"
+#include "platform/system/FolderRightsWatch.h"
 #include "platform/system/FolderWatcher.h"
 #include "platform/system/ShownName.h"
 
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -41,8 +43,18 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount())
         return {};
-    if (!note_.isEmpty())
-        return role == Qt::DisplayRole ? QVariant(note_) : QVariant();
+    if (!note_.isEmpty()) {
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::ToolTipRole:
+        case Qt::AccessibleTextRole:
+            return note_;
+        case NoteRole:
+            return true;
+        default:
+            return {};
+        }
+    }
     const std::string& name = names_[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
@@ -64,17 +76,40 @@ Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const
 
 namespace {
 
-// Every row of the list has the same height.
-class FixedRowHeight : public QStyledItemDelegate {
+// Every row of names has the same height; the note why there are none is wrapped to the list's
+// width, so that all of it shows however narrow the list is.
+class ListRows : public QStyledItemDelegate {
 public:
-    FixedRowHeight(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+    ListRows(int height, QAbstractItemView* view)
+        : QStyledItemDelegate(view), height_(height), view_(view)
+    {
+    }
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+        if (!isNote(index))
+            return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+        QStyleOptionViewItem wrapped = option;
+        const int width = view_->viewport()->width();
+        wrapped.rect = QRect(0, 0, width, QWIDGETSIZE_MAX);
+        return {width, std::max(height_, QStyledItemDelegate::sizeHint(wrapped, index).height())};
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (isNote(index))
+            option->features |= QStyleOptionViewItem::WrapText;
     }
 
 private:
+    static bool isNote(const QModelIndex& index)
+    {
+        return index.data(FileListModel::NoteRole).toBool();
+    }
+
     int height_;
+    QAbstractItemView* view_;
 };
 
 constexpr int itemHeight = 18;
@@ -86,10 +121,11 @@ constexpr int reloadDelayMs = 100;
 
 TFileList::TFileList(QWidget* parent)
     : QListView(parent), model_(std::make_unique<browse::FileListModel>()),
-      watcher_(std::make_unique<platform::FolderWatcher>())
+      watcher_(std::make_unique<platform::FolderWatcher>()),
+      rights_(std::make_unique<platform::FolderRightsWatch>())
 {
     setModel(model_.get());
-    setItemDelegate(new browse::FixedRowHeight(browse::itemHeight, this));
+    setItemDelegate(new browse::ListRows(browse::itemHeight, this));
     // Rows are not measured one by one, so long lists lay out at once.
     setUniformItemSizes(true);
     setIconSize({16, 16});
@@ -105,6 +141,7 @@ TFileList::TFileList(QWidget* parent)
     };
     connect(watcher_.get(), &platform::FolderWatcher::entryChanged, this, changed);
     connect(watcher_.get(), &platform::FolderWatcher::eventsLost, this, changed);
+    connect(rights_.get(), &platform::FolderRightsWatch::rightsMayHaveChanged, this, changed);
 
     folder_ = browse::folderPathOf(platform::currentFolder().value_or("/")).value_or("");
     watchFolder();
@@ -136,6 +173,9 @@ void TFileList::followFolder(const std::string& folderPath)
 void TFileList::readFolder(bool keepView)
 {
     reloadSoon_.stop();
+    // Watched before it is read, so that nothing made in between is missed.
+    if (watched_ && !watchingEntries_)
+        watchingEntries_ = watcher_->watch(*watched_);
     const std::string path = browse::enterablePath(folder_);
     folderId_ = platform::folderId(path);
     auto read = browse::readListedFiles(path, order_);
@@ -176,13 +216,16 @@ void TFileList::watchFolder()
     if (heldForRun_ || watched_)
         return;
     watched_ = browse::enterablePath(folder_);
-    watcher_->watch(*watched_);
+    watchingEntries_ = watcher_->watch(*watched_);
+    rights_->follow(*watched_);
 }
 
 void TFileList::unwatchFolder()
 {
-    if (watched_)
-        watcher_->unwatch(*std::exchange(watched_, std::nullopt));
+    rights_->stop();
+    if (watched_ && std::exchange(watchingEntries_, false))
+        watcher_->unwatch(*watched_);
+    watched_.reset();
 }
 
 void TFileList::holdForRun()
@@ -205,6 +248,13 @@ void TFileList::paintEvent(QPaintEvent* event)
         return;
     QPainter painter(viewport());
     platform::paintFocusFrame(painter, viewport()->rect().adjusted(1, 1, -1, -1));
+}
+
+void TFileList::resizeEvent(QResizeEvent* event)
+{
+    QListView::resizeEvent(event);
+    if (readError_ && event->size().width() != event->oldSize().width())
+        scheduleDelayedItemsLayout();
 }
 
 void TFileList::focusInEvent(QFocusEvent* event)

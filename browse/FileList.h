@@ -14,16 +14,21 @@
 #include <vector>
 
 namespace platform {
+class FolderRightsWatch;
 class FolderWatcher;
-}
+} // namespace platform
 
 namespace browse {
 
 // The names of the list, one row each; icons only for the rows a view asks about. Where the
-// folder could not be read, the list has no names and one grey row that says why.
+// folder could not be read, the list has no names and one grey row that says why, whole also
+// as its tool tip and its accessible name.
 class FileListModel : public QAbstractListModel {
     Q_OBJECT
 public:
+    // True for the row that says why there are no names.
+    static constexpr int NoteRole = Qt::UserRole;
+
     using QAbstractListModel::QAbstractListModel;
 
     const std::vector<std::string>& names() const { return names_; }
@@ -46,7 +51,7 @@ private:
 // case: always those of the folder the tree selected, or none and why. The list keeps its
 // folder as a path and holds nothing open there, so that a volume it shows can be unmounted;
 // the process's current directory is only read, at the start. Files that others make, remove
-// or rename there show within a second.
+// or rename there show within a second, and so does a change of the folder's own rights.
 class TFileList : public QListView {
     Q_OBJECT
 public:
@@ -84,6 +89,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // The grey line is wrapped to the width anew.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void readFolder(bool keepView);
@@ -96,7 +103,10 @@ private:
     std::optional<platform::FolderId> folderId_;
     int readError_ = 0;
     std::unique_ptr<platform::FolderWatcher> watcher_;
+    std::unique_ptr<platform::FolderRightsWatch> rights_;
     std::optional<std::string> watched_;
+    // A folder that cannot be read cannot be watched either, until it can be read again.
+    bool watchingEntries_ = false;
     // Changes come in bursts; they are read once the burst has had a moment.
     QTimer reloadSoon_;
     bool heldForRun_ = false;

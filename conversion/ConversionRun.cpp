@@ -10,6 +10,7 @@
 #include "platform/system/FileIdentity.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
+#include "platform/system/RenamePreview.h"
 #include "platform/system/ShownName.h"
 
 #include <chrono>
@@ -78,6 +79,18 @@ void ConversionRun::writeOutcomes()
 
 void ConversionRun::run(const RunHooks& hooks)
 {
+    renameAll<platform::FolderRenamer>(hooks, true);
+}
+
+void ConversionRun::preview(const RunHooks& hooks)
+{
+    renameAll<platform::RenamePreview>(hooks, false);
+}
+
+// A preview takes the lock and reads the last journal as the run does, so that it gives the
+// names the run would give and is refused where the run would be.
+template <class Renamer> void ConversionRun::renameAll(const RunHooks& hooks, bool writesJournal)
+{
     const bool keepsJournal = !journalFile_.empty() && folder_.opened;
     std::optional<JournalLock> lock;
     CutNames cutNames;
@@ -97,7 +110,7 @@ void ConversionRun::run(const RunHooks& hooks)
     for (const std::string& name : names_)
         newNames.push_back(nameAfterRun(name, lowerCase_, cutNames));
 
-    platform::FolderRenamer renamer(folder_.opened);
+    Renamer renamer(folder_.opened);
     const std::string folderPrefix = folder_.path + "/";
     hooks.starting(names_.size());
     try {
@@ -108,13 +121,15 @@ void ConversionRun::run(const RunHooks& hooks)
                 hooks.afterFile(i + 1);
                 continue;
             }
-            if (keepsJournal && !journal_)
+            if (writesJournal && keepsJournal && !journal_)
                 writePlannedJournal(newNames, cutNames);
             const platform::RenameResult result = renamer.rename(name, newNames[i]);
             outcomes_.push_back(result.succeeded() ? Journal::Outcome::Renamed
                                                    : Journal::Outcome::Kept);
             if (!result.succeeded())
                 failures_.add(name, newNames[i], result.error);
+            else
+                hooks.renamed(name, newNames[i]);
             hooks.afterFile(i + 1);
         }
     } catch (...) {

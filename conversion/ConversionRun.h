@@ -28,11 +28,15 @@ public:
                   std::string journalFile = {});
 
     void run(const RunHooks& hooks);
+    // The same run with nothing renamed and no journal written: what each file would become,
+    // and the files that would keep their names.
+    void preview(const RunHooks& hooks);
 
     // The files that kept their names, and why.
     const RunFailures& failures() const { return failures_; }
 
 private:
+    template <class Renamer> void renameAll(const RunHooks& hooks, bool writesJournal);
     void writePlannedJournal(const std::vector<std::string>& newNames, const CutNames& cutNames);
     void writeOutcomes();
 

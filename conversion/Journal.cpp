@@ -375,8 +375,8 @@ std::optional<Journal> decodeJournal(std::string_view text, JournalDetail detail
     const bool whole = detail == JournalDetail::Whole;
     if (whole)
         journal.entries.reserve(count);
-    Journal::Entry entry;
     for (std::uint64_t i = 0; i < count; ++i) {
+        Journal::Entry entry;
         entry.identity.inode = reader.number<std::uint64_t>(16);
         reader.literal(" ");
         entry.identity.born = reader.number<std::int64_t>(16);

@@ -15,10 +15,12 @@
 #include "platform/system/FolderCase.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
+#include "platform/system/RenamePreview.h"
 #include "platform/system/ShownName.h"
 
 #include <cerrno>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -167,6 +169,16 @@ UndoRun::UndoRun(std::string journalFile, std::optional<std::string> folderNow)
 
 void UndoRun::run(const RunHooks& hooks)
 {
+    renameAll<platform::FolderRenamer>(hooks);
+}
+
+void UndoRun::preview(const RunHooks& hooks)
+{
+    renameAll<platform::RenamePreview>(hooks);
+}
+
+template <class Renamer> void UndoRun::renameAll(const RunHooks& hooks)
+{
     const JournalLock lock(journalFile_);
     if (lock.heldElsewhere())
         refuse(QStringLiteral("The last run cannot be taken back now: another run is going. "
@@ -176,6 +188,7 @@ void UndoRun::run(const RunHooks& hooks)
     const auto opened = openJournalFolder(journal.folder, folderNow_, path);
     const int folder = opened->get();
     const std::string shown = shownFolder(path);
+    folder_ = shown;
     const CutNames cutNames = cutNamesFor(journal, journal.folder);
     FolderNames names(opened.value(), shown, cutNames);
     // Where its flags cannot tell that the folder keeps case, its names are read to tell it.
@@ -208,7 +221,7 @@ void UndoRun::run(const RunHooks& hooks)
         newNames.push_back(&entry.newName);
     platform::FileLookAhead lookAhead(folder, std::move(newNames));
 
-    platform::FolderRenamer renamer(opened);
+    Renamer renamer(opened);
     const std::string folderPrefix = path + "/";
     hooks.starting(journal.entries.size());
     for (std::size_t i = 0; i < journal.entries.size(); ++i) {
@@ -238,14 +251,19 @@ void UndoRun::run(const RunHooks& hooks)
                 const platform::RenameResult result = renamer.rename(*current, entry.oldName);
                 if (!result.succeeded())
                     failures_.add(*current, entry.oldName, result.error);
+                else
+                    hooks.renamed(*current, entry.oldName);
             }
         } else if (renamedByRun && !(entry.outcome == Journal::Outcome::Planned &&
                                      runFailedOver(entry, *current))) {
-            failures_.addWithReason(*current, QStringLiteral("replaced since the run"));
+            failures_.addWithReason(*current, entry.oldName,
+                                    QStringLiteral("replaced since the run"));
         }
         hooks.afterFile(i + 1);
     }
-    keepPendingNames(journalFile_, journal, names, renamer);
+    // A preview leaves the journal as it is.
+    if constexpr (std::is_same_v<Renamer, platform::FolderRenamer>)
+        keepPendingNames(journalFile_, journal, names, renamer);
 }
 
 } // namespace conversion

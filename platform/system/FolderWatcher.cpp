@@ -15,8 +15,7 @@
 namespace platform {
 
 namespace {
-constexpr std::uint32_t watchedEvents =
-    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ONLYDIR | IN_EXCL_UNLINK;
+constexpr std::uint32_t entryEvents = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO;
 
 EntryChange changeOf(std::uint32_t mask)
 {
@@ -28,8 +27,10 @@ EntryChange changeOf(std::uint32_t mask)
 }
 } // namespace
 
-FolderWatcher::FolderWatcher(QObject* parent)
-    : QObject(parent), inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+FolderWatcher::FolderWatcher(WatchedChanges changes, QObject* parent)
+    : QObject(parent), events_((changes == WatchedChanges::Entries ? entryEvents : IN_ATTRIB) |
+                               IN_ONLYDIR | IN_EXCL_UNLINK),
+      inotify_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
 {
     if (!inotify_)
         return;
@@ -45,7 +46,7 @@ FolderWatcher::~FolderWatcher()
 
 int FolderWatcher::addWatch(const std::string& folder) const
 {
-    const int descriptor = inotify_add_watch(inotify_.get(), folder.c_str(), watchedEvents);
+    const int descriptor = inotify_add_watch(inotify_.get(), folder.c_str(), events_);
     if (descriptor >= 0 || errno != ENAMETOOLONG)
         return descriptor;
     // A path too long for the kernel reaches the folder through a descriptor opened a stretch
@@ -54,27 +55,28 @@ int FolderWatcher::addWatch(const std::string& folder) const
     if (!opened)
         return -1;
     const std::string byDescriptor = "/proc/self/fd/" + std::to_string(opened->get());
-    return inotify_add_watch(inotify_.get(), byDescriptor.c_str(), watchedEvents);
+    return inotify_add_watch(inotify_.get(), byDescriptor.c_str(), events_);
 }
 
-void FolderWatcher::watch(const std::string& folder)
+bool FolderWatcher::watch(const std::string& folder)
 {
     if (!inotify_)
-        return;
+        return false;
     if (auto paused = pausedUses_.find(folder); paused != pausedUses_.end()) {
         ++paused->second;
-        return;
+        return true;
     }
     if (auto known = byPath_.find(folder); known != byPath_.end()) {
         ++known->second.uses;
-        return;
+        return true;
     }
     // Past the kernel's watch limit the folder is simply not followed.
     const int descriptor = addWatch(folder);
     if (descriptor < 0)
-        return;
+        return false;
     byPath_[folder] = {descriptor, 1};
     pathsByDescriptor_[descriptor].push_back(folder);
+    return true;
 }
 
 void FolderWatcher::unwatch(const std::string& folder)
@@ -152,14 +154,21 @@ void FolderWatcher::onReadable()
                 continue;
             }
             const auto paths = pathsByDescriptor_.find(event.wd);
-            if (paths == pathsByDescriptor_.end() || event.len == 0)
+            if (paths == pathsByDescriptor_.end())
+                continue;
+            const bool attributes = (event.mask & IN_ATTRIB) != 0;
+            if (event.len == 0 && !attributes)
                 continue;
             // Receivers may watch and unwatch, so walk a copy.
             const std::vector<std::string> folders = paths->second;
             const std::string entry(name, strnlen(name, event.len));
-            for (const std::string& folder : folders)
-                emit entryChanged(folder, entry, (event.mask & IN_ISDIR) != 0,
-                                  changeOf(event.mask));
+            for (const std::string& folder : folders) {
+                if (attributes)
+                    emit attributesChanged(folder, entry);
+                else
+                    emit entryChanged(folder, entry, (event.mask & IN_ISDIR) != 0,
+                                      changeOf(event.mask));
+            }
         }
     }
 }

@@ -249,6 +249,73 @@ TEST(FileList, LeavesTheWorkingDirectoryAloneAndKeepsTheFolderAsTheTreeNamesIt)
     EXPECT_EQ(platform::currentFolder(), scratch.at("Elsewhere"));
 }
 
+// The grey line is wrapped to the list's width: none of it is cut off, at the window's width or
+// a narrower one, and it is whole as the row's tool tip and accessible name too.
+TEST(FileList, TheGreyLineFitsTheListsWidth)
+{
+    KeepCurrentFolder keep;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    TFileList list(nullptr);
+    list.resize(144, 167);
+    list.show();
+    list.followFolder(scratch.at("Missing"));
+    const QString text = QStringLiteral("cannot be read: no such file or directory");
+    const QModelIndex line = list.model()->index(0, 0);
+    EXPECT_EQ(line.data(Qt::ToolTipRole).toString(), text);
+    EXPECT_EQ(line.data(Qt::AccessibleTextRole).toString(), text);
+    for (const int width : {144, 90}) {
+        SCOPED_TRACE(width);
+        list.resize(width, 167);
+        // The rows are laid out again a moment after a resize.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return list.visualRect(line).width() == list.viewport()->width(); }, 1000));
+        const QRect row = list.visualRect(line);
+        ASSERT_GT(list.fontMetrics().horizontalAdvance(text), list.viewport()->width());
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0);
+        const QRect wrapped =
+            list.fontMetrics().boundingRect(row.adjusted(4, 0, -4, 0), Qt::TextWordWrap, text);
+        EXPECT_LE(wrapped.height(), row.height());
+    }
+}
+
+// A folder's rights are followed too: through its parent's watch, and where the parent cannot
+// be watched either (it cannot be read), by a look every 2 s. Once readable, its files show.
+TEST(FileList, AFolderIsReadAgainWhenItsRightsChange)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "file modes do not bind root; the desktop suite tries this as user nobody";
+    KeepCurrentFolder keep;
+    testsupport::TemporaryFolder scratch{"Lettrix Scratch"};
+    for (const char* parent : {"Watched", "Closed"}) {
+        SCOPED_TRACE(parent);
+        const std::string shown = scratch.at(std::string(parent) + "/Shown");
+        scratch.makeFolder(parent);
+        scratch.makeFolder(std::string(parent) + "/Shown");
+        scratch.makeFile(std::string(parent) + "/Shown/A.TXT");
+        ASSERT_EQ(chmod(shown.c_str(), 0311), 0);
+        if (std::string(parent) == "Closed") {
+            ASSERT_EQ(chmod(scratch.at(parent).c_str(), 0311), 0);
+        }
+        TFileList list(nullptr);
+        list.followFolder(shown);
+        ASSERT_EQ(list.readError(), EACCES);
+
+        ASSERT_EQ(chmod(shown.c_str(), 0755), 0);
+        testsupport::writeFile(shown + "/B.TXT", "made while it was closed");
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return list.Items() == Names{"A.TXT", "B.TXT"};
+            },
+            10000));
+        // Watched again once it could be read: a file made now shows too.
+        testsupport::writeFile(shown + "/C.TXT", "made once it was open");
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.Items().size() == 3; }, 10000));
+        ASSERT_EQ(chmod(shown.c_str(), 0311), 0);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return list.readError() == EACCES; }, 10000));
+        EXPECT_TRUE(list.Items().empty());
+    }
+}
+
 // Each name is one row, by its exact bytes, shown in the one escaped form; the order is that of
 // the names themselves, not of their escapes (a line break sorts before "!", a backslash after).
 TEST(FileList, NamesAreListedByTheirBytesAndShownOneRowEach)

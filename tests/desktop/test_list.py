@@ -121,6 +121,32 @@ class List(unittest.TestCase):
         d.wait_for(lambda: names_in(good) == ["d.txt"], what="D.TXT converted")
         self.assertEqual(d.find_windows(BOX), [])
 
+    def test_a_folder_whose_rights_change_is_read_again(self):
+        shown = os.path.join(self.scratch, "Parent", "Shown")
+        make_files(shown, "Y.TXT")
+        give_to_user(shown)
+        os.chmod(shown, 0o311)
+        program = self.program(os.path.dirname(shown), ordinary_user=True)
+        window = program.start(args=[shown])
+        d.screenshot(os.path.join(SHOTS, "list-closed.png"))
+        # Opened and given a file: the list shows both within 2 s, and a click converts them.
+        os.chmod(shown, 0o755)
+        make_files(shown, "NEW.TXT")
+        time.sleep(2.5)
+        d.screenshot(os.path.join(SHOTS, "list-opened.png"))
+        self.press_lettrix(window)
+        d.wait_for(lambda: names_in(shown) == ["new.txt", "y.txt"], what="the files converted")
+        self.assertEqual(d.find_windows(BOX), [])
+        # Closed again: the list says so, and a click renames nothing, not even a file it saw.
+        make_files(shown, "LATE.TXT")
+        time.sleep(0.5)
+        os.chmod(shown, 0o311)
+        time.sleep(2.5)
+        self.press_lettrix(window)
+        self.close_box("list-closed-again-box.png")
+        os.chmod(shown, 0o755)
+        self.assertEqual(names_in(shown), ["LATE.TXT", "new.txt", "y.txt"])
+
     def test_a_folder_deeper_than_the_path_limit_is_listed_and_converted(self):
         # 25 folders of 200-byte names, made a level at a time: over 5,000 bytes of path.
         levels = [os.open(self.scratch, os.O_RDONLY | os.O_DIRECTORY)]

@@ -1,5 +1,7 @@
 #include "tests/trace/TraceTestSupport.h"
 
+#include "tests/support/MarkedProcesses.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -20,6 +22,9 @@ extern char** environ;
 
 namespace {
 
+// Inherited by every process that the test starts, however far down.
+constexpr const char* kMark = "LETTRIX_TRACE_TEST";
+
 // Appends what can be read now; false once the pipe has ended.
 bool drain(int fd, std::string& buffer)
 {
@@ -39,8 +44,17 @@ void TraceEnvironment::SetUp()
 {
     ASSERT_EQ(mkdir(root_.at("run").c_str(), 0700), 0);
     setenv("XDG_RUNTIME_DIR", root_.at("run").c_str(), 1);
+    setenv(kMark, root_.path().c_str(), 1);
     setenv("TRACE_VIEWER_USER_CONFIG", root_.at("client.ini").c_str(), 1);
     setenv("TRACE_VIEWER_SYSTEM_CONFIG", root_.at("viewer.ini").c_str(), 1);
+    // The viewer's own settings, never the user's.
+    setenv("XDG_CONFIG_HOME", root_.at("config").c_str(), 1);
+}
+
+void TraceEnvironment::TearDown()
+{
+    testsupport::endMarkedProcesses(std::string(kMark) + "=" + root_.path());
+    unsetenv(kMark);
 }
 
 void TraceEnvironment::writeUserConfig(const std::string& text) const
@@ -65,6 +79,23 @@ std::string viewerPath()
 
 ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
                              const std::string& socketPath)
+    : ViewerProcess(arguments)
+{
+    if (pid_ < 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (connectRaw(socketPath)) {
+            started_ = true;
+            return;
+        }
+        if (waitForExit(std::chrono::milliseconds(0)) != -1)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments)
 {
     // Standard error goes to a file in memory, which the viewer can always write: a pipe that
     // the test does not read while the viewer reports a flood of bad records would stop it.
@@ -93,20 +124,8 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
     close(out[1]);
     out_ = out[0];
     fcntl(out_, F_SETFL, O_NONBLOCK);
-    if (error != 0) {
+    if (error != 0)
         pid_ = -1;
-        return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (connectRaw(socketPath)) {
-            started_ = true;
-            return;
-        }
-        if (waitForExit(std::chrono::milliseconds(0)) != -1)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 ViewerProcess::~ViewerProcess()
@@ -181,6 +200,13 @@ int ViewerProcess::waitForExit(std::chrono::milliseconds timeout)
     readNewErrors();
     exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return exitStatus_;
+}
+
+void ViewerProcess::closeOutput()
+{
+    if (out_ >= 0)
+        close(out_);
+    out_ = -1;
 }
 
 void ViewerProcess::signal(int number) const

@@ -188,23 +188,45 @@ long queueLimit()
     return limit;
 }
 
-class FreshnessTable : public FreshnessTest,
-                       public testing::WithParamInterface<std::tuple<Change, Watch>> {};
-
-TEST_P(FreshnessTable, TheNextSendSeesTheChange)
+// Why the rows cannot be run with that watch here; empty where they can.
+std::string whyNotWith(Watch watch)
 {
-    const auto& [row, watch] = GetParam();
     if (watch == Watch::Overflowed && (queueLimit() < 0 || queueLimit() > (1 << 20)))
-        GTEST_SKIP() << "the inotify queue limit is too large to fill in a test: " << queueLimit();
-    if (row.before)
-        row.before(*this);
-    std::optional<TTraceViewerClient> client;
+        return "the inotify queue limit is too large to fill in a test: " +
+               std::to_string(queueLimit());
+    return {};
+}
+
+// The client, made where the watch can or cannot be made as asked.
+void makeClient(std::optional<TTraceViewerClient>& client, Watch watch)
+{
     if (watch == Watch::NoneMade) {
         const testsupport::NoFileLeft noFile;
         client.emplace();
     } else {
         client.emplace();
     }
+}
+
+std::string caseName(const char* row, Watch watch)
+{
+    return std::string(row) + (watch == Watch::Kept       ? "_Watched"
+                               : watch == Watch::NoneMade ? "_NoWatch"
+                                                          : "_Overflowed");
+}
+
+class FreshnessTable : public FreshnessTest,
+                       public testing::WithParamInterface<std::tuple<Change, Watch>> {};
+
+TEST_P(FreshnessTable, TheNextSendSeesTheChange)
+{
+    const auto& [row, watch] = GetParam();
+    if (const std::string why = whyNotWith(watch); !why.empty())
+        GTEST_SKIP() << why;
+    if (row.before)
+        row.before(*this);
+    std::optional<TTraceViewerClient> client;
+    makeClient(client, watch);
     client->SendTraceMessage("first");
     for (auto* viewer : {&main, &satellite})
         if (*viewer)
@@ -231,16 +253,78 @@ TEST_P(FreshnessTable, TheNextSendSeesTheChange)
     EXPECT_TRUE(client->sendEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(Changes, FreshnessTable,
-                         testing::Combine(testing::ValuesIn(kChanges),
-                                          testing::Values(Watch::Kept, Watch::NoneMade,
-                                                          Watch::Overflowed)),
-                         [](const auto& row) {
-                             const Watch watch = std::get<1>(row.param);
-                             return std::string(std::get<0>(row.param).name) +
-                                    (watch == Watch::Kept       ? "_Watched"
-                                     : watch == Watch::NoneMade ? "_NoWatch"
-                                                                : "_Overflowed");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Changes, FreshnessTable,
+    testing::Combine(testing::ValuesIn(kChanges),
+                     testing::Values(Watch::Kept, Watch::NoneMade, Watch::Overflowed)),
+    [](const auto& row) { return caseName(std::get<0>(row.param).name, std::get<1>(row.param)); });
+
+// Changes one after another, a send after each: every send sees the changes made before it,
+// also those made where the folders watched are themselves new.
+struct Step {
+    std::function<void(FreshnessTest&)> change;
+    Arrival arrival;
+};
+
+struct Chain {
+    const char* name;
+    std::function<void(FreshnessTest&)> before;
+    std::vector<Step> steps;
+};
+
+void stopAndRemoveTheSocketsFolder(FreshnessTest& t)
+{
+    t.main->stop();
+    t.main.reset();
+    fs::remove_all(t.socketFolder());
+}
+
+const Chain kChains[] = {
+    {"SocketsFolderMadeThenAViewerStartedInIt",
+     {},
+     {{[](FreshnessTest& t) { makePrivate(t.socketFolder()); }, Arrival::Nowhere},
+      {[](FreshnessTest& t) { t.startMain(); }, Arrival::Main}}},
+    {"SocketsFolderRemovedAndMadeAgain",
+     [](FreshnessTest& t) { t.startMain(); },
+     {{stopAndRemoveTheSocketsFolder, Arrival::Nowhere},
+      {[](FreshnessTest& t) { makePrivate(t.socketFolder()); }, Arrival::Nowhere},
+      {[](FreshnessTest& t) { t.startMain(); }, Arrival::Main},
+      {stopAndRemoveTheSocketsFolder, Arrival::Nowhere},
+      {[](FreshnessTest& t) { t.startMain(); }, Arrival::Main}}},
+};
+
+class ChainTable : public FreshnessTest,
+                   public testing::WithParamInterface<std::tuple<Chain, Watch>> {};
+
+TEST_P(ChainTable, EachSendSeesTheChangesBeforeIt)
+{
+    const auto& [chain, watch] = GetParam();
+    if (const std::string why = whyNotWith(watch); !why.empty())
+        GTEST_SKIP() << why;
+    if (chain.before)
+        chain.before(*this);
+    std::optional<TTraceViewerClient> client;
+    makeClient(client, watch);
+    client->SendTraceMessage("first");
+    if (main)
+        main->nextLine(std::chrono::milliseconds(200));
+    for (std::size_t step = 0; step < chain.steps.size(); ++step) {
+        SCOPED_TRACE("step " + std::to_string(step + 1));
+        if (watch == Watch::Overflowed)
+            overflowTheQueue(path(""), queueLimit());
+        chain.steps[step].change(*this);
+        const std::string text = "send " + std::to_string(step + 1);
+        client->SendTraceMessage(text);
+        const auto line = main ? main->nextLine(std::chrono::milliseconds(0)) : std::nullopt;
+        const auto printed = line ? parsePrinted(*line) : std::nullopt;
+        EXPECT_EQ(printed && printed->text == text, chain.steps[step].arrival == Arrival::Main);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, ChainTable,
+    testing::Combine(testing::ValuesIn(kChains),
+                     testing::Values(Watch::Kept, Watch::NoneMade, Watch::Overflowed)),
+    [](const auto& row) { return caseName(std::get<0>(row.param).name, std::get<1>(row.param)); });
 
 } // namespace

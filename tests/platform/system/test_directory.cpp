@@ -145,6 +145,26 @@ TEST_F(Folder, AFolderDeeperThanThePathLimitIsOpenedAStretchAtATime)
     EXPECT_EQ(openFolder(path + "/Missing").error(), ENOENT);
 }
 
+// Paths of every length about the limit of one call, which the last stretch gets "/." added
+// to: each opened, whether in one call or cut in two.
+TEST_F(Folder, PathsAboutTheLimitOfOneCallAreOpened)
+{
+    for (const std::size_t below : {3, 2, 1, 0}) {
+        const std::size_t length = PATH_MAX - below;
+        SCOPED_TRACE("a path of " + std::to_string(length) + " bytes");
+        // Folders of 200-byte names, then one whose name makes up the rest.
+        const std::size_t room = length - temp_.path().size() - 1;
+        const std::size_t levels = (room - 50) / 201;
+        testsupport::DeepFolder deep(temp_.path(), std::string(200, 'd'), static_cast<int>(levels));
+        testsupport::DeepFolder last(deep.path(), std::string(room - levels * 201, 'e'), 1);
+        last.file("File.TXT");
+        ASSERT_EQ(last.path().size(), length);
+        const SysResult<FileDescriptor> opened = openFolder(last.path());
+        ASSERT_TRUE(opened) << std::strerror(opened.error());
+        EXPECT_EQ(namesOf(opened.value()), std::vector<std::string>{"File.TXT"});
+    }
+}
+
 TEST_F(Folder, AnOpenFolderCanBeReadAgainFromItsFirstEntry)
 {
     for (const char* name : {"a", "b"})
