@@ -47,12 +47,13 @@ endfunction()
 # environment, so that ctest lists every case that skipped itself by name and passes the others;
 # cases is a GoogleTest filter. A case that skips exits 77 (tests/support/SkippedExit.h). Runs of
 # one executable share the files beside it (the program's settings file and journal): never two
-# at once.
+# at once. The longest case takes well under a minute under the sanitizers; the limit only stops
+# one that hangs.
 function(lettrix_add_gtest name executable label env cases)
   gtest_discover_tests(${executable} TEST_PREFIX "${name}." TEST_FILTER "${cases}"
                        TEST_LIST ${name}_cases NO_PRETTY_TYPES NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS ${label} TIMEOUT 600 SKIP_RETURN_CODE 77
+                       PROPERTIES LABELS ${label} TIMEOUT 300 SKIP_RETURN_CODE 77
                                   RESOURCE_LOCK ${executable})
   # The environment is a list, which the discovered tests' PROPERTIES would split into
   # properties of its own: it is set on the cases by a file that ctest reads after theirs.
