@@ -6,11 +6,19 @@
 
 namespace app {
 
-// What the command line asks of the program: at most one folder to show at start, or one of
-// the usual questions.
+// What the program does: shows its window, or renames in a folder (or takes the last run back)
+// without one.
+enum class Mode { Window, Lowercase, Uppercase, Undo };
+
+// What the command line asks of the program: at most one folder to show at start or to run in,
+// or one of the usual questions.
 struct CommandLine {
     bool help = false;
     bool version = false;
+    Mode mode = Mode::Window;
+    bool dryRun = false;
+    bool nullFields = false;           // --null: a dry run's fields end in NUL, names byte for byte
+    bool notify = false;               // the outcome as a desktop notification
     std::optional<std::string> folder; // as given
     std::string error;                 // why the line is refused; empty where it is not
 };

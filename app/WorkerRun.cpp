@@ -1,6 +1,6 @@
 #include "app/WorkerRun.h"
 
-#include "trace/TraceIntf.h"
+#include "app/TracedRun.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
@@ -44,7 +44,6 @@ void runOnWorker(const std::function<void(const conversion::RunHooks&)>& run,
         nextShown = count == 0 ? 0 : nextPercentStep(0, count);
         post([&progress, count] { progress.starting(count); });
     };
-    hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
     hooks.afterFile = [&](std::size_t count) {
         done.store(count, std::memory_order_relaxed);
         if (count < nextShown)
@@ -57,8 +56,7 @@ void runOnWorker(const std::function<void(const conversion::RunHooks&)>& run,
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
-            const TraceRunScope traceRun(stop);
-            run(hooks);
+            runWithTraceLines(run, hooks);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -24,8 +24,12 @@
 #include "browse/FileListing.h"
 #include "conversion/CaseMapping.h"
 #include "conversion/ConversionRun.h"
+#include "conversion/FolderPlace.h"
+#include "conversion/JournalFile.h"
+#include "conversion/PlannedJournal.h"
 #include "conversion/UndoRun.h"
 #include "platform/system/Executable.h"
+#include "platform/system/FileIdentity.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/TickCount.h"
 #include "platform/window/Application.h"
@@ -242,6 +246,38 @@ double runEngine(const std::string& folder, const std::string& journalFile)
     return secondsSince(start);
 }
 
+// What the run does for its journal of the folder's names, with nothing renamed: its entries
+// built and encoded straight from the names, written and flushed before the first rename, and
+// the outcomes' trailer appended at its end. The files' identities, which the run takes first,
+// are taken before the clock starts; identitiesOnly times their taking instead.
+double runJournalWrite(const std::string& folder, const std::string& journalFile,
+                       bool identitiesOnly)
+{
+    const std::vector<std::string> names =
+        browse::readListedFiles(folder, browse::NameOrder()).value();
+    const auto opened = platform::openFolder(folder);
+    std::vector<const std::string*> changed;
+    for (const std::string& name : names)
+        if (conversion::lowerCaseName(name) != name)
+            changed.push_back(&name);
+    conversion::Journal header;
+    header.folder = conversion::journalFolderOf(folder, opened.value()).value();
+    header.identityKind = platform::identityKindOf(opened->get());
+    auto start = Clock::now();
+    std::vector<platform::FileIdentity> identities = platform::lookAtFiles(opened->get(), changed);
+    if (identitiesOnly)
+        return secondsSince(start);
+    start = Clock::now();
+    const conversion::JournalText journal =
+        conversion::plannedJournal(header, changed, std::move(identities), {}, {});
+    if (!conversion::writeJournalFile(journalFile, journal))
+        throw std::runtime_error("cannot write " + journalFile);
+    conversion::appendOutcomes(journalFile, journal,
+                               std::vector<conversion::Journal::Outcome>(
+                                   changed.size(), conversion::Journal::Outcome::Renamed));
+    return secondsSince(start);
+}
+
 // The run above, untimed, then its undo from the journal, with the trace line per file too.
 double runUndo(const std::string& folder, const std::string& journalFile)
 {
@@ -454,6 +490,12 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
                               [](const std::string& f) { return runEngine(f, {}); }});
         contenders.push_back({"undo", "its undo (UndoRun)",
                               [&](const std::string& f) { return runUndo(f, journal); }, true});
+        contenders.push_back(
+            {"journal", "the run's journal write alone",
+             [&](const std::string& f) { return runJournalWrite(f, journal, false); }, true});
+        contenders.push_back(
+            {"identities", "the run's look at its files' identities",
+             [&](const std::string& f) { return runJournalWrite(f, journal, true); }, true});
     }
     if (options.viewer)
         contenders.push_back({"floor", "floor: C round trip to the viewer",
@@ -520,13 +562,31 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         printRow(contender.label, results[contender.key], floor, files);
     std::filesystem::remove(journal);
     form.options->IniFileName = settingsFile;
-    if (results.count("engine") && results.count("engine-bare") && results.count("undo")) {
-        const double withJournal = median(results["engine"].seconds);
-        const double bare = median(results["engine-bare"].seconds);
-        std::printf("  the journal costs the run %+.1f %% (goal: at most 3 %%); the undo takes "
-                    "%.2fx the run that made it (goal: at most 1x)\n",
-                    100 * (withJournal - bare) / bare,
-                    median(results["undo"].seconds) / withJournal);
+    if (results.count("engine") && results.count("undo")) {
+        const double run = median(results["engine"].seconds);
+        const auto range = [&](const std::string& key, double scale) {
+            const auto [low, high] =
+                std::minmax_element(results[key].seconds.begin(), results[key].seconds.end());
+            return std::pair(*low * scale, *high * scale);
+        };
+        const auto [undoLow, undoHigh] = range("undo", 1 / run);
+        std::printf("  the undo takes %.2fx the run that made it (rounds %.2f-%.2f; goal: at most "
+                    "1.1x)\n",
+                    median(results["undo"].seconds) / run, undoLow, undoHigh);
+        if (results.count("journal")) {
+            const auto [low, high] = range("journal", 1000);
+            const double journalSeconds = median(results["journal"].seconds);
+            std::printf("  the journal write takes %.1f ms (rounds %.1f-%.1f), %.2f %% of the run "
+                        "(goal: at most 1 %%)\n",
+                        journalSeconds * 1000, low, high, 100 * journalSeconds / run);
+        }
+        if (results.count("identities")) {
+            const auto [low, high] = range("identities", 1000);
+            const double identitySeconds = median(results["identities"].seconds);
+            std::printf("  the look at the files' identities takes %.1f ms (rounds %.1f-%.1f), "
+                        "%.2f %% of the run\n",
+                        identitySeconds * 1000, low, high, 100 * identitySeconds / run);
+        }
     }
     if (program.empty())
         return;

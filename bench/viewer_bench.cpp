@@ -2,8 +2,10 @@
 // mode, against the floor: a server that answers each record at once. Each contender gets the
 // same sender: connect, send a 300-byte record, wait for the one-byte answer, close, N times.
 // Beside them, the same round trip with both ends in plain Python (round_trip.py).
-// Print mode's output is checked afterwards: every line there, in order, times never going back.
-// Then the window's memory: the viewer's resident size before and after M more lines.
+// Print mode's output is checked afterwards: every line there, in order, times never going back;
+// its resident size is taken before it ends. Then the window's memory: the viewer's resident
+// size after 1000 lines, after M more and after M/2 more again, where M is the window's history
+// (the default one; the user's settings are not read), so that the last stretch only replaces.
 //
 //   viewer_bench [--lines N] [--rounds R] [--memory-lines M]
 //       (defaults: 100000 lines, 3 rounds, 1000000 memory lines; 0 leaves the memory out)
@@ -235,12 +237,14 @@ try {
         throw std::runtime_error("no folder in /tmp");
     const std::string root = pattern;
     setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", root.c_str(), 1);
     const std::string folder = trace::viewerSocketFolder();
     platform::makePrivateFolder(folder);
     const std::string socketPath = trace::mainSocketPath(folder);
     const std::string output = root + "/printed.txt";
 
     std::vector<double> floor, python, print, shown;
+    long printResident = 0;
     // Rounds go through the contenders in turn, so that the machine's load falls on all alike.
     for (long round = 0; round < rounds; ++round) {
         const pid_t server = startFloorServer(socketPath);
@@ -254,6 +258,7 @@ try {
         const pid_t printer = startViewer(TRACE_VIEWER_PATH, output);
         waitForSocket(socketPath, printer);
         print.push_back(sendLines(socketPath, 0, lines));
+        printResident = std::max(printResident, settledResidentKiB(printer));
         stop(printer);
         checkPrinted(output, lines);
 
@@ -280,6 +285,9 @@ try {
         row("trace-viewer, window shown", shown);
     else
         std::printf("(no DISPLAY: window mode left out)\n");
+    std::printf(
+        "\nprint mode's resident size after %ld lines: %ld KiB (the largest of %ld rounds)\n",
+        lines, printResident, rounds);
 
     if (window && memoryLines > 0) {
         const pid_t viewer = startViewer(TRACE_VIEWER_PATH, {});
@@ -287,14 +295,21 @@ try {
         sendLines(socketPath, 0, 1000);
         const long before = settledResidentKiB(viewer);
         sendLines(socketPath, 1000, memoryLines);
+        const long full = settledResidentKiB(viewer);
+        const double replacing = sendLines(socketPath, 1000 + memoryLines, memoryLines / 2);
         const long after = settledResidentKiB(viewer);
         stop(viewer);
         const double text = static_cast<double>(kTextSize);
         const double perLine =
-            static_cast<double>(after - before) * 1024.0 / static_cast<double>(memoryLines);
+            static_cast<double>(full - before) * 1024.0 / static_cast<double>(memoryLines);
         std::printf("\nwindow's resident size: %ld KiB after 1000 lines, %ld KiB after %ld more: "
                     "%.0f bytes a line, %.0f beyond its %zu bytes of text\n",
-                    before, after, memoryLines, perLine, perLine - text, kTextSize);
+                    before, full, memoryLines, perLine, perLine - text, kTextSize);
+        std::printf("after %ld more, the oldest dropped: %ld KiB (%+.1f %%), %.1f us a line "
+                    "meanwhile\n",
+                    memoryLines / 2, after,
+                    100.0 * static_cast<double>(after - full) / static_cast<double>(full),
+                    replacing);
     }
     std::filesystem::remove_all(root);
     return 0;

@@ -28,13 +28,17 @@ public:
                   std::string journalFile = {});
 
     void run(const RunHooks& hooks);
+    // The same run with nothing renamed and no journal written: what each file would become,
+    // and the files that would keep their names.
+    void preview(const RunHooks& hooks);
 
     // The files that kept their names, and why.
     const RunFailures& failures() const { return failures_; }
 
 private:
+    template <class Renamer> void renameAll(const RunHooks& hooks, bool writesJournal);
     void writePlannedJournal(const std::vector<std::string>& newNames, const CutNames& cutNames);
-    void writeOutcomes(std::size_t entriesReached);
+    void writeOutcomes();
 
     const RunFolder& folder_;
     const std::vector<std::string>& names_;
@@ -44,6 +48,8 @@ private:
     std::optional<Journal> lastJournal_;
     std::optional<JournalFolder> here_;
     std::optional<JournalText> journal_;
+    std::vector<Journal::Outcome> outcomes_;
+    std::size_t changedCount_ = 0;
 };
 
 } // namespace conversion

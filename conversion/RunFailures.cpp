@@ -46,15 +46,21 @@ QString folderFailureReason(int error)
 
 void RunFailures::add(std::string_view name, std::string_view newName, int error)
 {
-    addWithReason(name, renameFailureReason(error, newName));
+    addWithReason(name, newName, renameFailureReason(error, newName));
 }
 
-void RunFailures::addWithReason(std::string_view name, const QString& reason)
+void RunFailures::addWithReason(std::string_view name, std::string_view newName,
+                                const QString& reason)
 {
-    lines_.push_back(platform::shownName(name) + QStringLiteral(": ") + reason);
+    kept_.push_back({std::string(name), std::string(newName), reason});
 }
 
 namespace {
+
+QString line(const RunFailures::Kept& kept)
+{
+    return platform::shownName(kept.name) + QStringLiteral(": ") + kept.reason;
+}
 
 QString countLine(std::size_t count)
 {
@@ -66,11 +72,11 @@ QString countLine(std::size_t count)
 
 QString RunFailures::summary() const
 {
-    const std::size_t count = lines_.size();
+    const std::size_t count = kept_.size();
     QString text = countLine(count);
     const std::size_t named = std::min(count, shownByName);
     for (std::size_t i = 0; i < named; ++i)
-        text += u'\n' + lines_[i];
+        text += u'\n' + line(kept_[i]);
     if (count > named)
         text += QStringLiteral("\nand ") + QString::number(count - named) + QStringLiteral(" more");
     return text;
@@ -78,9 +84,9 @@ QString RunFailures::summary() const
 
 QString RunFailures::details() const
 {
-    QString text = countLine(lines_.size()) + u'\n';
-    for (const QString& line : lines_)
-        text += line + u'\n';
+    QString text = countLine(kept_.size()) + u'\n';
+    for (const Kept& kept : kept_)
+        text += line(kept) + u'\n';
     return text;
 }
 

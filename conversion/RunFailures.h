@@ -20,9 +20,17 @@ QString folderFailureReason(int error);
 // name can add a line or a header to the box.
 class RunFailures {
 public:
+    // One file that kept its name: as stored, the name it was to get, and why.
+    struct Kept {
+        std::string name;
+        std::string newName;
+        QString reason;
+    };
+
     void add(std::string_view name, std::string_view newName, int error);
-    void addWithReason(std::string_view name, const QString& reason);
-    bool empty() const { return lines_.empty(); }
+    void addWithReason(std::string_view name, std::string_view newName, const QString& reason);
+    bool empty() const { return kept_.empty(); }
+    const std::vector<Kept>& kept() const { return kept_; }
 
     // How many files, a few by name with the reason, then how many more.
     QString summary() const;
@@ -33,7 +41,7 @@ private:
     // The first few by name; those after them are only counted.
     static constexpr std::size_t shownByName = 5;
 
-    std::vector<QString> lines_;
+    std::vector<Kept> kept_;
 };
 
 } // namespace conversion

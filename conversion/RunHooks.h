@@ -12,6 +12,9 @@ struct RunHooks {
     std::function<void(std::size_t files)> starting = [](std::size_t) {};
     // Before each file's rename, with the file's path (the folder, "/", its name).
     std::function<void(const std::string& path)> beforeFile = [](const std::string&) {};
+    // After each file that got its new name (in a preview: would get it), with both names.
+    std::function<void(const std::string& oldName, const std::string& newName)> renamed =
+        [](const std::string&, const std::string&) {};
     // After each file, with how many are done.
     std::function<void(std::size_t done)> afterFile = [](std::size_t) {};
     // Asked before each file; true ends it there, after the file in hand.

@@ -26,11 +26,20 @@ public:
     // another folder, or whose lock another run holds, is refused with a platform::Exception
     // before any rename, and left as it is; so is an error out of a hook, which ends the undo.
     void run(const RunHooks& hooks);
+    // The same undo with nothing renamed and the journal kept: what each file would become
+    // again, and the files that would keep their names.
+    void preview(const RunHooks& hooks);
+
+    // Where the folder of the run taken back is, once the journal is read; empty before.
+    const std::string& folder() const { return folder_; }
 
     const RunFailures& failures() const { return failures_; }
 
 private:
+    template <class Renamer> void renameAll(const RunHooks& hooks);
+
     std::string journalFile_;
+    std::string folder_;
     std::optional<std::string> folderNow_;
     RunFailures failures_;
 };

@@ -65,6 +65,13 @@ std::vector<FileIdentity> lookAtFiles(int folder, const std::vector<const std::s
     return identities;
 }
 
+FileIdentity comparedPart(const FileIdentity& identity, IdentityKind kind)
+{
+    if (kind == IdentityKind::Content)
+        return {0, 0, identity.size, identity.modified};
+    return {identity.inode, identity.born, 0, 0};
+}
+
 bool sameFile(const FileIdentity& recorded, const FileIdentity& now, IdentityKind kind)
 {
     if (kind == IdentityKind::Content)

@@ -4,7 +4,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -72,12 +74,38 @@ uid_t ownUser()
     return user;
 }
 
-// Connects without any check of the listener.
-bool connectsAtOnce(const sockaddr_un& address)
+// Whether a listener is there: a connect that never waits, where a full queue counts as a
+// listener too. Nothing is listening only where the kernel refuses the connection.
+bool listenerThere(const std::string& path, const sockaddr_un& address)
 {
-    const FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
-    return fd &&
-           connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd)
+        throw Exception(systemError("cannot create a socket to check", path, errno));
+    if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return true;
+    const int error = errno;
+    if (error == ECONNREFUSED || error == ENOENT)
+        return false;
+    if (error == EAGAIN || error == EINPROGRESS)
+        return true;
+    throw Exception(systemError("cannot check", path, error));
+}
+
+// The lock under which a listener looks at its path and takes it over; held by one at a time,
+// and given back by the kernel however its holder ends.
+FileDescriptor takeOverLock(const std::string& path)
+{
+    const std::string lockPath = path + ".lock";
+    FileDescriptor lock(open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!lock)
+        throw Exception(systemError("cannot open the lock", lockPath, errno));
+    if (flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK)
+            throw Exception(
+                QString::fromStdString("another viewer is starting on " + path + " just now"));
+        throw Exception(systemError("cannot lock", lockPath, errno));
+    }
+    return lock;
 }
 
 } // namespace
@@ -187,8 +215,9 @@ SeqPacketListener::SeqPacketListener(std::string path) : path_(std::move(path))
     const auto address = socketAddress(path_);
     if (!address)
         throw Exception(QString::fromStdString("socket path too long: " + path_));
+    const FileDescriptor lock = takeOverLock(path_);
     if (const auto there = socketFileAt(path_); there) {
-        if (connectsAtOnce(*address))
+        if (listenerThere(path_, *address))
             throw Exception(QString::fromStdString("a viewer is already listening on " + path_));
         unlink(path_.c_str());
     } else if (there.error() == ENOTSOCK) {
@@ -203,6 +232,10 @@ SeqPacketListener::SeqPacketListener(std::string path) : path_(std::move(path))
         throw Exception(systemError("cannot bind", path_, error));
     if (const auto bound = socketFileAt(path_))
         file_ = bound.value();
+    const auto slash = path_.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path_.substr(0, slash + 1);
+    name_ = path_.substr(slash == std::string::npos ? 0 : slash + 1);
+    folder_ = FileDescriptor(open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (const int failure = failedWith(listen(fd_.get(), SOMAXCONN))) {
         const QString error = systemError("cannot listen on", path_, failure);
         unlink(path_.c_str());
@@ -214,6 +247,15 @@ SeqPacketListener::~SeqPacketListener()
 {
     if (const auto there = socketFileAt(path_); there && there.value() == file_)
         unlink(path_.c_str());
+}
+
+SeqPacketListener::FileState SeqPacketListener::fileState() const
+{
+    struct stat info {};
+    if (!folder_ || fstatat(folder_.get(), name_.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return FileState::Removed;
+    const bool ours = S_ISSOCK(info.st_mode) && SocketFileId{info.st_dev, info.st_ino} == file_;
+    return ours ? FileState::Ours : FileState::Replaced;
 }
 
 SysResult<FileDescriptor> acceptConnection(int listener)

@@ -60,9 +60,13 @@ SysResult<void> sendAndAwaitAnswer(int fd, std::span<const std::uint8_t> message
 // The process, user and group at the other end of a connected Unix socket.
 SysResult<ucred> peerCredentials(int fd);
 
-// Listens on a non-blocking SOCK_SEQPACKET socket at a path. A socket left behind by a listener
-// that is gone is replaced; a live one, or a file of another kind, raises Exception. The socket
-// file goes with the listener, unless something else has taken its place meanwhile.
+// Listens on a non-blocking SOCK_SEQPACKET socket at a path, as the one owner of that path. What
+// is there is looked at, and a socket left behind by a listener that has gone replaced, only
+// under a lock on a file beside it (the path and ".lock"), so that of two listeners started
+// together one listens and the other raises Exception. A live listener there (found by a connect
+// that never waits, so that a full queue cannot hold the start) or a file of another kind raises
+// Exception too. The socket file goes with the listener, unless something else has taken its
+// place meanwhile.
 class SeqPacketListener {
 public:
     explicit SeqPacketListener(std::string path);
@@ -73,10 +77,17 @@ public:
     int fd() const { return fd_.get(); }
     const std::string& path() const { return path_; }
 
+    // Whether the socket file that this listener made is still in its folder under its name, as
+    // the folder is now (one that has moved, with the file in it, still holds it).
+    enum class FileState { Ours, Removed, Replaced };
+    FileState fileState() const;
+
 private:
     std::string path_;
     FileDescriptor fd_;
     SocketFileId file_;
+    FileDescriptor folder_; // O_PATH
+    std::string name_;
 };
 
 // One pending connection of a non-blocking listener, non-blocking itself; EAGAIN where none

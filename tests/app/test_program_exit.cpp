@@ -39,6 +39,8 @@ TEST(ProgramExit, ACommandLineItCannotTakeExitsWith2AndTheUsage)
         {{"-reverse"}, 2, "Usage: lettrix2000 [FOLDER]"},
         {{"A", "B"}, 2, "one folder only"},
         {{"plain"}, 2, "not a folder: plain"},
+        // A name on standard error as the window shows it: one line, no terminal control.
+        {{"No\nSuch\x1b[2J"}, 2, "not a folder: No\\nSuch\\x1B[2J\n"},
         {{"--help"}, 0, "Usage: lettrix2000 [FOLDER]"},
         {{"--version"}, 0, "lettrix2000"},
     };

@@ -13,6 +13,7 @@
 #include "tests/support/PaintRecorder.h"
 #include "tests/support/RefusedRenames.h"
 #include "tests/support/ShownNames.h"
+#include "tests/support/interpose/FailingReaddir.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerLink.h"
@@ -220,6 +221,29 @@ TEST_F(Run, AReadOnlyMountKeepsEveryNameAndTheBoxSaysWhy)
     EXPECT_EQ(errors, QStringList{"Lettrix! 2000: 2 files kept their names:\n"
                                   "ONE.TXT: the volume is read-only\n"
                                   "TWO.TXT: the volume is read-only."});
+}
+
+// A folder whose read fails part-way, as a failing disk's does, is not taken for the files read
+// so far: the list shows none and says why, and a click renames nothing and says so.
+TEST_F(Run, AFolderWhoseReadFailsPartWayListsNoFileAndARunRenamesNothing)
+{
+    const std::vector<std::string> names{"A.TXT", "B.TXT", "C.TXT", "D.TXT", "E.TXT"};
+    for (const std::string& name : names)
+        addFile(name);
+    {
+        const testsupport::ReaddirFailure failure(folder.string(), 4, EIO);
+        ASSERT_TRUE(failure.failing());
+        open();
+        EXPECT_TRUE(listed().empty());
+        ASSERT_EQ(window->flx->model()->rowCount(), 1);
+        EXPECT_EQ(window->flx->model()->index(0, 0).data().toString(),
+                  "cannot be read: input/output error");
+        window->Button1->click();
+    }
+    EXPECT_EQ(testsupport::namesIn(folder.string()), names);
+    EXPECT_EQ(errors, QStringList{QString::fromStdString(
+                          "Lettrix! 2000: No file was renamed: " + folder.string() +
+                          " cannot be read: input/output error.")});
 }
 
 // A card shown in the list can be unmounted, and the program goes on where the card was.

@@ -5,7 +5,9 @@
 #include "platform/system/AsciiCase.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
+#include "tests/support/ConversionCases.h"
 #include "tests/support/Folder.h"
+#include "tests/support/interpose/TracedCalls.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -35,12 +37,7 @@ protected:
     testsupport::TemporaryFolder folder;
 };
 
-struct CaseRow {
-    bool lower;
-    Names listed; // in list order
-    Names after;  // sorted by bytes
-    std::string failures = {};
-};
+using testsupport::CaseRow;
 
 class ConversionCases : public Conversion, public testing::WithParamInterface<CaseRow> {};
 
@@ -58,26 +55,7 @@ TEST_P(ConversionCases, RenamesEveryListedFileAndReplacesNone)
               row.failures);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Names, ConversionCases,
-    testing::Values(
-        CaseRow{true,
-                {"apple.txt", "Photo 01.JPG", "README.TXT"},
-                {"apple.txt", "photo 01.jpg", "readme.txt"}},
-        CaseRow{false, {"Mixed Case.Doc", "straße.txt"}, {"MIXED CASE.DOC", "STRAßE.TXT"}},
-        CaseRow{true, {"Banana.TXT", "ÄRGER.TXT"}, {"banana.txt", "Ärger.txt"}},
-        // A different file already bears the new name: neither is replaced, and the run says so.
-        CaseRow{true,
-                {"a.txt", "A.TXT", "b.txt"},
-                {"A.TXT", "a.txt", "b.txt"},
-                "1 file kept its name:\nA.TXT: a file named a.txt already exists"},
-        // Names of the form of a temporary name that the program did not make.
-        CaseRow{true,
-                {"lettrix-20240101-Notes.TXT", "LETTRIX-DEADBEEF-Plan.doc",
-                 "Lettrix-cafe0123-Report 2024.PDF"},
-                {"lettrix-20240101-notes.txt", "lettrix-cafe0123-report 2024.pdf",
-                 "lettrix-deadbeef-plan.doc"}},
-        CaseRow{true, {}, {}}));
+INSTANTIATE_TEST_SUITE_P(Names, ConversionCases, testing::ValuesIn(testsupport::conversionCases()));
 
 // Per file: its trace line before its rename, its progress after it; a stop ends the run after
 // the file in hand.
@@ -166,7 +144,7 @@ TEST(ConversionOfCutNames, TheLastJournalTellsTheCutNamesOfItsOwnFolderOnly)
         const auto ownRecord = conversion::journalFolderOf(own.path(), ownOpened.value());
         ASSERT_TRUE(ownRecord);
         last.folder = *ownRecord;
-        last.entries = {{oldName, lower(oldName)}};
+        last.entries = {{oldName, lower(oldName), conversion::Journal::Outcome::Planned, {}}};
         ASSERT_TRUE(conversion::writeJournalFile(journalFile, last));
         testsupport::writeFilesHoldingTheirNames(folder->path(), {cut});
 
@@ -177,4 +155,32 @@ TEST(ConversionOfCutNames, TheLastJournalTellsTheCutNamesOfItsOwnFolderOnly)
         EXPECT_EQ(testsupport::namesIn(folder->path()), Names{after});
         EXPECT_TRUE(run.failures().empty()) << run.failures().summary().toStdString();
     }
+}
+
+// Before the first file is renamed, the journal that can take the run back is on disk, flushed:
+// a run killed or a power lost at any rename leaves a journal of it.
+TEST_F(Conversion, TheJournalIsOnDiskAndFlushedBeforeTheFirstRename)
+{
+    const Names listed{"Alpha.TXT", "Beta.TXT", "gamma.txt"};
+    add(listed);
+    const testsupport::TemporaryFolder journalPlace("journal");
+    const std::string journalFile = journalPlace.at("lettrix2000.undo");
+    const conversion::RunFolder opened{folder.path(), platform::openFolder(folder.path())};
+    ConversionRun run(opened, listed, true, journalFile);
+    testsupport::startTracingCalls(journalFile);
+    run.run({});
+    const auto calls = testsupport::stopTracingCalls();
+    ASSERT_EQ(onDisk(), (Names{"alpha.txt", "beta.txt", "gamma.txt"}));
+    const auto firstRename = std::find_if(calls.begin(), calls.end(), [&](const auto& call) {
+        return call.kind == testsupport::TracedCall::Kind::Rename &&
+               std::find(listed.begin(), listed.end(), call.from) != listed.end();
+    });
+    ASSERT_NE(firstRename, calls.end()) << "no listed file was renamed";
+    ASSERT_TRUE(firstRename->watched) << "no journal when " << firstRename->from << " was renamed";
+    EXPECT_TRUE(std::any_of(calls.begin(), firstRename,
+                            [&](const auto& call) {
+                                return call.kind == testsupport::TracedCall::Kind::Flush &&
+                                       call.file == firstRename->watched;
+                            }))
+        << "the journal was not flushed before " << firstRename->from << " was renamed";
 }

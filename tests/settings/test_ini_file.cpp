@@ -1,7 +1,9 @@
 #include "platform/system/Exception.h"
 #include "settings/IniFile.h"
 #include "tests/support/Folder.h"
+#include "tests/support/interpose/TracedCalls.h"
 
+#include <algorithm>
 #include <array>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -222,3 +224,25 @@ TEST(ProfileFile, AFileThatCannotBeLoadedIsNeverReplaced)
 }
 
 } // namespace
+
+// A commit replaces the file with one that was flushed to disk before it took the file's name,
+// so that a power loss leaves the old settings or the new ones, never an empty file.
+TEST(ProfileFile, ACommitFlushesTheNewFileBeforeItTakesTheName)
+{
+    const testsupport::TemporaryFolder temp;
+    const std::string file = temp.at("lettrix2000.dat");
+    testsupport::writeFile(file, "[MAIN]\r\nA=1\r\n");
+    ProfileFile profile(file);
+    profile.writeString("MAIN", "A", "2");
+    testsupport::startTracingCalls(file);
+    profile.commit();
+    const auto calls = testsupport::stopTracingCalls();
+    ASSERT_EQ(testsupport::readFile(file), "[MAIN]\r\nA=2\r\n");
+    const auto named = std::find_if(calls.begin(), calls.end(), [&](const auto& call) {
+        return call.kind == testsupport::TracedCall::Kind::Rename && call.to == file;
+    });
+    ASSERT_NE(named, calls.end()) << "no rename gave the file its name";
+    EXPECT_TRUE(std::any_of(calls.begin(), named, [&](const auto& call) {
+        return call.kind == testsupport::TracedCall::Kind::Flush && call.file == named->file;
+    })) << "the new file was not flushed before it took the name";
+}

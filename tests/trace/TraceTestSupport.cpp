@@ -47,6 +47,8 @@ void TraceEnvironment::SetUp()
     setenv(kMark, root_.path().c_str(), 1);
     setenv("TRACE_VIEWER_USER_CONFIG", root_.at("client.ini").c_str(), 1);
     setenv("TRACE_VIEWER_SYSTEM_CONFIG", root_.at("viewer.ini").c_str(), 1);
+    // The viewer's own settings, never the user's.
+    setenv("XDG_CONFIG_HOME", root_.at("config").c_str(), 1);
 }
 
 void TraceEnvironment::TearDown()
@@ -77,6 +79,23 @@ std::string viewerPath()
 
 ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
                              const std::string& socketPath)
+    : ViewerProcess(arguments)
+{
+    if (pid_ < 0)
+        return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (connectRaw(socketPath)) {
+            started_ = true;
+            return;
+        }
+        if (waitForExit(std::chrono::milliseconds(0)) != -1)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments)
 {
     // Standard error goes to a file in memory, which the viewer can always write: a pipe that
     // the test does not read while the viewer reports a flood of bad records would stop it.
@@ -105,20 +124,8 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
     close(out[1]);
     out_ = out[0];
     fcntl(out_, F_SETFL, O_NONBLOCK);
-    if (error != 0) {
+    if (error != 0)
         pid_ = -1;
-        return;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (std::chrono::steady_clock::now() < deadline) {
-        if (connectRaw(socketPath)) {
-            started_ = true;
-            return;
-        }
-        if (waitForExit(std::chrono::milliseconds(0)) != -1)
-            return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
 }
 
 ViewerProcess::~ViewerProcess()
@@ -193,6 +200,13 @@ int ViewerProcess::waitForExit(std::chrono::milliseconds timeout)
     readNewErrors();
     exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return exitStatus_;
+}
+
+void ViewerProcess::closeOutput()
+{
+    if (out_ >= 0)
+        close(out_);
+    out_ = -1;
 }
 
 void ViewerProcess::signal(int number) const

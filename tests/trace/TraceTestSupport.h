@@ -38,6 +38,10 @@ class ViewerProcess {
 public:
     // Starts the viewer and waits until its socket accepts.
     ViewerProcess(const std::vector<std::string>& arguments, const std::string& socketPath);
+    // Starts the viewer and does not wait.
+    explicit ViewerProcess(const std::vector<std::string>& arguments);
+    ViewerProcess(const ViewerProcess&) = delete;
+    ViewerProcess& operator=(const ViewerProcess&) = delete;
     ~ViewerProcess();
 
     bool started() const { return started_; }
@@ -50,6 +54,8 @@ public:
     int stop();
     // Waits for the viewer to end by itself; its exit status, or -1 when it did not.
     int waitForExit(std::chrono::milliseconds timeout);
+    // Stops reading its standard output, as a consumer that has gone.
+    void closeOutput();
     // Sends a signal to the viewer, where it still runs.
     void signal(int number) const;
     pid_t pid() const { return pid_; }

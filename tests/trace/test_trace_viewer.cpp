@@ -8,6 +8,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <set>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -149,6 +150,19 @@ std::size_t settledOpenFilesOf(pid_t pid)
         count = now;
     }
     return count;
+}
+
+// The number that the viewer's next file would get.
+rlim_t lowestFreeFileOf(pid_t pid)
+{
+    std::set<rlim_t> used;
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd"))
+        used.insert(std::stoul(entry.path().filename().string()));
+    rlim_t free = 0;
+    while (used.count(free))
+        ++free;
+    return free;
 }
 
 using Connections = std::vector<platform::FileDescriptor>;
@@ -308,14 +322,35 @@ std::chrono::milliseconds processorTimeOf(pid_t pid)
     return std::chrono::milliseconds(ticks * 1000 / sysconf(_SC_CLK_TCK));
 }
 
-TEST_F(TraceViewerTest, OutOfFilesWaitsWithoutSpinningAndServesAgainAfter)
+// Many connections held open and idle: the quietest make room for a new sender, who is
+// answered long before the idle ones would have been closed for their silence.
+TEST_F(TraceViewerTest, OutOfFilesClosesTheQuietestConnectionForANewSender)
 {
     ViewerProcess viewer({"--print"}, mainSocket());
     ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
     const rlim_t files = settledOpenFilesOf(viewer.pid()) + 10;
     const rlimit limit{files, files};
     ASSERT_EQ(prlimit(viewer.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
-    Connections held = connectMany(mainSocket(), 50);
+    const Connections held = connectMany(mainSocket(), 50);
+    ASSERT_EQ(held.size(), 50u);
+    EXPECT_EQ(sendRaw(mainSocket(), trace::encodeTraceLine(1, "app", "made room")), 0);
+    const auto line = viewer.nextLine();
+    ASSERT_TRUE(line);
+    EXPECT_EQ(parsePrinted(*line)->text, "made room");
+    std::uint8_t byte = 0;
+    EXPECT_EQ(recv(held.front().get(), &byte, 1, 0), 0) << "the quietest connection is kept";
+}
+
+// No connection to close: the viewer waits for a file without spinning on its listener.
+TEST_F(TraceViewerTest, OutOfFilesWaitsWithoutSpinningAndServesAgainAfter)
+{
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    rlimit before{};
+    ASSERT_EQ(prlimit(viewer.pid(), RLIMIT_NOFILE, nullptr, &before), 0);
+    settledOpenFilesOf(viewer.pid());
+    const rlimit limit{lowestFreeFileOf(viewer.pid()), before.rlim_max};
+    ASSERT_EQ(prlimit(viewer.pid(), RLIMIT_NOFILE, &limit, nullptr), 0);
     const auto own = connectRaw(mainSocket());
     const Block record = trace::encodeTraceLine(1, "app", "waited");
     ASSERT_EQ(send(own.get(), record.data(), record.size(), MSG_NOSIGNAL),
@@ -327,7 +362,7 @@ TEST_F(TraceViewerTest, OutOfFilesWaitsWithoutSpinningAndServesAgainAfter)
         << "spins while no file is left";
     EXPECT_NE(viewer.errorOutput().find("no file left"), std::string::npos);
 
-    held.clear();
+    ASSERT_EQ(prlimit(viewer.pid(), RLIMIT_NOFILE, &before, nullptr), 0);
     std::uint8_t answer = 1;
     EXPECT_EQ(recv(own.get(), &answer, 1, 0), 1);
     EXPECT_EQ(answer, 0);
@@ -406,6 +441,190 @@ TEST_F(TraceViewerTest, RefusesAFolderThatIsNotPrivate)
     ViewerProcess open({"--print"}, mainSocket());
     EXPECT_EQ(open.waitForExit(std::chrono::milliseconds(10000)), 1);
     EXPECT_NE(open.errorOutput().find("closed to everyone else"), std::string::npos);
+}
+
+// The viewer whose connection a test made there, where it reached one.
+pid_t listenerOf(const std::string& socketPath)
+{
+    const auto fd = connectRaw(socketPath);
+    ucred peer{};
+    socklen_t length = sizeof peer;
+    if (!fd || getsockopt(fd.get(), SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0)
+        return -1;
+    return peer.pid;
+}
+
+// Both find the stale socket; the lock lets one of them take it over.
+TEST_F(TraceViewerTest, OfTwoStartedTogetherOverAStaleSocketExactlyOneListens)
+{
+    platform::makePrivateFolder(socketFolder());
+    for (int attempt = 0; attempt < 30; ++attempt) {
+        leaveStaleSocket(mainSocket());
+        ViewerProcess first({"--print"});
+        ViewerProcess second({"--print"});
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        int firstEnd = -1;
+        int secondEnd = -1;
+        while ((firstEnd = first.waitForExit(std::chrono::milliseconds(0))) == -1 &&
+               (secondEnd = second.waitForExit(std::chrono::milliseconds(0))) == -1 &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ViewerProcess& loser = firstEnd != -1 ? first : second;
+        ViewerProcess& winner = firstEnd != -1 ? second : first;
+        ASSERT_EQ(loser.waitForExit(std::chrono::milliseconds(0)), 1) << "attempt " << attempt;
+        // It never listened: it gave up before it took anything over.
+        const std::string reason = loser.errorOutput(std::chrono::milliseconds(0));
+        EXPECT_TRUE(reason.find("already listening on " + mainSocket()) != std::string::npos ||
+                    reason.find("starting on " + mainSocket()) != std::string::npos)
+            << "attempt " << attempt << ": " << reason;
+        // The other listens on the file that senders find, and goes on doing so.
+        pid_t listener = -1;
+        for (int wait = 0; wait < 500 && listener != winner.pid(); ++wait) {
+            listener = listenerOf(mainSocket());
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(listener, winner.pid()) << "attempt " << attempt << ": " << winner.errorOutput();
+        EXPECT_EQ(winner.stop(), 0) << "attempt " << attempt << ": " << winner.errorOutput();
+    }
+}
+
+// Connects without waiting until the listener's queue is full; the connections stay queued.
+Connections fillQueue(const std::string& socketPath)
+{
+    Connections queued;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    for (int i = 0; i < 10'000; ++i) {
+        platform::FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0));
+        if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+            break;
+        queued.push_back(std::move(fd));
+    }
+    return queued;
+}
+
+TEST_F(TraceViewerTest, ALiveListenerWithAFullQueueIsFoundAtOnce)
+{
+    const FakeViewer stuck(mainSocket(), FakeViewer::Behaviour::NeverAccepts);
+    ASSERT_TRUE(stuck.listening());
+    const Connections queued = fillQueue(mainSocket());
+    ASSERT_FALSE(queued.empty());
+    ViewerProcess viewer({"--print"});
+    EXPECT_EQ(viewer.waitForExit(std::chrono::milliseconds(5000)), 1) << "hangs at start-up";
+    EXPECT_NE(viewer.errorOutput().find("already listening"), std::string::npos)
+        << viewer.errorOutput();
+}
+
+struct LostFileCase {
+    const char* name;
+    std::function<void(const std::string& socketPath)> act;
+    const char* reported;
+    bool somethingInItsPlace;
+};
+
+class LostSocketFileTest : public TraceEnvironment,
+                           public testing::WithParamInterface<LostFileCase> {};
+
+TEST_P(LostSocketFileTest, ViewerSaysSoAndEnds)
+{
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    GetParam().act(mainSocket());
+    EXPECT_EQ(viewer.waitForExit(std::chrono::milliseconds(5000)), 1);
+    EXPECT_NE(viewer.errorOutput().find(mainSocket() + GetParam().reported), std::string::npos)
+        << viewer.errorOutput();
+    // What took its place stays.
+    struct stat info {};
+    EXPECT_EQ(lstat(mainSocket().c_str(), &info) == 0, GetParam().somethingInItsPlace);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, LostSocketFileTest,
+    testing::Values(LostFileCase{"Removed",
+                                 [](const std::string& socketPath) {
+                                     ASSERT_EQ(unlink(socketPath.c_str()), 0);
+                                 },
+                                 " was removed", false},
+                    LostFileCase{"ReplacedByASocket",
+                                 [](const std::string& socketPath) {
+                                     ASSERT_EQ(unlink(socketPath.c_str()), 0);
+                                     leaveStaleSocket(socketPath);
+                                 },
+                                 " was replaced", true},
+                    LostFileCase{"RenamedOver",
+                                 [](const std::string& socketPath) {
+                                     const std::string other = socketPath + ".new";
+                                     std::ofstream(other) << "x";
+                                     ASSERT_EQ(rename(other.c_str(), socketPath.c_str()), 0);
+                                 },
+                                 " was replaced", true}),
+    [](const auto& row) { return std::string(row.param.name); });
+
+// Records that, with nothing reading the output, fill the pipe and the viewer's buffer.
+constexpr int kFlood = 1500;
+const Block kLongRecord = trace::encodeTraceLine(1, "app", std::string(1000, 'x'));
+
+// Every record of the flood is answered, without waiting for the output; how many were taken.
+int flood(const std::string& socketPath)
+{
+    int taken = 0;
+    for (int i = 0; i < kFlood; ++i) {
+        const auto answer = sendRaw(socketPath, kLongRecord);
+        if (!answer)
+            ADD_FAILURE() << "record " << i << " not answered";
+        taken += answer == 0 ? 1 : 0;
+    }
+    return taken;
+}
+
+TEST_F(TraceViewerTest, OutputNotReadDropsAndCountsRecordsButAnswersThemAll)
+{
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    const int taken = flood(mainSocket());
+    EXPECT_LT(taken, kFlood) << "nothing dropped: the output was not held";
+    for (int i = 0; i < taken; ++i) {
+        const auto line = viewer.nextLine();
+        ASSERT_TRUE(line) << "line " << i << " of " << taken;
+        ASSERT_EQ(parsePrinted(*line)->text, std::string(1000, 'x'));
+    }
+    // Once the output moves again, the next record follows the count of those dropped.
+    EXPECT_EQ(sendRaw(mainSocket(), trace::encodeTraceLine(1, "app", "after")), 0);
+    EXPECT_EQ(viewer.nextLine(), "trace-viewer: " + std::to_string(kFlood - taken) +
+                                     " lines dropped while the output was not read");
+    const auto after = viewer.nextLine();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(parsePrinted(*after)->text, "after");
+}
+
+class HeldOutputSignalTest : public TraceEnvironment, public testing::WithParamInterface<int> {};
+
+TEST_P(HeldOutputSignalTest, EndsTheViewerAndRemovesItsSocket)
+{
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    flood(mainSocket());
+    viewer.signal(GetParam());
+    EXPECT_EQ(viewer.waitForExit(std::chrono::milliseconds(5000)), 0) << "held by its output";
+    EXPECT_NE(access(mainSocket().c_str(), F_OK), 0) << "socket left behind";
+    EXPECT_NE(viewer.errorOutput().find("lines were not printed"), std::string::npos)
+        << viewer.errorOutput();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, HeldOutputSignalTest, testing::Values(SIGTERM, SIGINT),
+                         [](const auto& row) { return row.param == SIGTERM ? "Term" : "Int"; });
+
+TEST_F(TraceViewerTest, EndsWhenItsOutputHasGone)
+{
+    ViewerProcess viewer({"--print"}, mainSocket());
+    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    viewer.closeOutput();
+    sendRaw(mainSocket(), kGood);
+    EXPECT_EQ(viewer.waitForExit(std::chrono::milliseconds(5000)), 1);
+    EXPECT_NE(viewer.errorOutput().find("cannot write the output"), std::string::npos)
+        << viewer.errorOutput();
+    EXPECT_NE(access(mainSocket().c_str(), F_OK), 0) << "socket left behind";
 }
 
 TEST(TraceViewerOptionsTest, HelpAndVersionAnswerOnStandardOutputUnknownOptionsFail)

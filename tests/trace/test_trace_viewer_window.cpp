@@ -1,14 +1,18 @@
 #include "platform/system/UnixSocket.h"
 #include "tests/support/Folder.h"
 #include "tests/support/ShownNames.h"
+#include "trace/viewer/PrintOutput.h"
 #include "trace/viewer/RecordText.h"
 #include "trace/viewer/TraceRecordModel.h"
 #include "trace/viewer/TraceServer.h"
 #include "trace/viewer/TraceViewerWindow.h"
 #include "trace/viewer/ViewerClock.h"
 #include "trace/viewer/ViewerOptions.h"
+#include "trace/viewer/ViewerSettings.h"
 
+#include <QAbstractItemModelTester>
 #include <QEventLoop>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
@@ -16,7 +20,10 @@
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <thread>
 #include <unistd.h>
@@ -67,6 +74,47 @@ TEST(TraceRecordModelTest, RowsReachTheViewsInOneBatchWithTimeApplicationAndText
     EXPECT_EQ(inserted.count(), 1);
 }
 
+std::vector<std::string> columnOf(const trace::TraceRecordModel& model, int column)
+{
+    std::vector<std::string> texts;
+    for (int row = 0; row < model.rowCount(); ++row)
+        texts.push_back(model.index(row, column).data().toString().toStdString());
+    return texts;
+}
+
+// Rows beyond the history go, shown ones and ones no view has seen yet alike, and an
+// application's name goes with its last row, so that a new one may take its place.
+TEST(TraceRecordModelTest, KeepsTheLastRowsOfItsHistory)
+{
+    trace::TraceRecordModel model(3);
+    const QAbstractItemModelTester tester(&model,
+                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QSignalSpy dropped(&model, &trace::TraceRecordModel::oldRowsDropped);
+    model.append(record("first", "1"), 0);
+    model.append(record("other", "2"), 0);
+    model.showStored();
+    EXPECT_EQ(dropped.count(), 0);
+    for (const char* text : {"3", "4", "5", "6"})
+        model.append(record(std::string("app") + text, text), 0);
+    model.showStored();
+    EXPECT_EQ(columnOf(model, trace::TraceRecordModel::TextColumn),
+              (std::vector<std::string>{"4", "5", "6"}));
+    EXPECT_EQ(columnOf(model, trace::TraceRecordModel::ApplicationColumn),
+              (std::vector<std::string>{"app4", "app5", "app6"}));
+    EXPECT_EQ(model.storedCount(), 3u);
+    EXPECT_EQ(model.droppedCount(), 3u);
+    EXPECT_EQ(dropped.count(), 1);
+    // More at once than the history holds, none of them seen before.
+    for (int i = 7; i <= 12; ++i)
+        model.append(record(i % 2 ? "odd" : "first", std::to_string(i)), 0);
+    model.showStored();
+    EXPECT_EQ(columnOf(model, trace::TraceRecordModel::TextColumn),
+              (std::vector<std::string>{"10", "11", "12"}));
+    EXPECT_EQ(columnOf(model, trace::TraceRecordModel::ApplicationColumn),
+              (std::vector<std::string>{"first", "odd", "first"}));
+    EXPECT_EQ(model.droppedCount(), 9u);
+}
+
 TEST(TraceViewerWindowTest, TitleAndListOfTheModel)
 {
     trace::TraceRecordModel model;
@@ -100,6 +148,43 @@ TEST(TraceViewerWindowTest, FollowsTheNewestRowsUntilScrolledAwayFromThem)
     bar->setValue(bar->maximum());
     addRows(50);
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// Past the history, the rows the user scrolled to stay in sight while the oldest go, and a line
+// above the list tells that older ones were dropped.
+TEST(TraceViewerWindowTest, ShowsThatOldRowsWereDroppedAndKeepsThePlace)
+{
+    trace::TraceRecordModel model(300);
+    trace::TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto* list = window.findChild<QTableView*>(QStringLiteral("records"));
+    auto* notice = window.findChild<QLabel*>(QStringLiteral("droppedNotice"));
+    ASSERT_NE(notice, nullptr);
+    int next = 0;
+    const auto addRows = [&](int count) {
+        for (int i = 0; i < count; ++i)
+            model.append(record("app", std::to_string(next++)), 0);
+        model.showStored();
+    };
+    const auto topText = [&] {
+        return model.index(list->rowAt(0), trace::TraceRecordModel::TextColumn).data().toString();
+    };
+    addRows(250);
+    EXPECT_FALSE(notice->isVisible());
+    list->scrollTo(model.index(100, 0), QAbstractItemView::PositionAtTop);
+    ASSERT_EQ(topText(), "100");
+    addRows(100);
+    EXPECT_EQ(topText(), "100");
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_TRUE(notice->text().contains("50 older lines dropped")) << notice->text().toStdString();
+    EXPECT_TRUE(notice->text().contains("last 300")) << notice->text().toStdString();
+    // Following the newest rows, it goes on following them.
+    list->scrollToBottom();
+    addRows(100);
+    QScrollBar* bar = list->verticalScrollBar();
+    EXPECT_EQ(bar->value(), bar->maximum());
+    EXPECT_EQ(model.index(model.rowCount() - 1, trace::TraceRecordModel::TextColumn).data(), "449");
 }
 
 struct ClockCase {
@@ -159,6 +244,43 @@ TEST(RecordTextTest, RowsAndPrintedLinesShowNamesAsTheWindowDoes)
     }
 }
 
+TEST(ViewerOptionsTest, HistoryLinesAsAnOptionAndAsASetting)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<std::size_t> history; // nothing: refused
+    } options[] = {
+        {{"--history-lines", "5"}, 5},   {{"--history-lines=2147483647"}, 2147483647},
+        {{"--history-lines", "0"}, {}},  {{"--history-lines"}, {}},
+        {{"--history-lines=-1"}, {}},    {{"--history-lines", "2147483648"}, {}},
+        {{"--history-lines", " 5"}, {}}, {{"--history-lines5"}, {}},
+    };
+    for (const auto& c : options) {
+        const auto parsed = trace::parseViewerOptions(c.arguments);
+        EXPECT_EQ(parsed ? parsed->history : std::nullopt, c.history) << c.arguments.back();
+    }
+    EXPECT_FALSE(trace::parseViewerOptions({})->history);
+
+    const testsupport::TemporaryFolder temp{"viewer-settings"};
+    const std::string file = temp.at("trace-viewer.ini");
+    EXPECT_EQ(trace::readHistorySetting(file).rows, trace::TraceRecordModel::kDefaultHistory);
+    const struct {
+        const char* value;
+        std::size_t rows;
+        bool problem;
+    } settings[] = {{"250", 250, false},
+                    {" 7 ", 7, false},
+                    {"", trace::TraceRecordModel::kDefaultHistory, false},
+                    {"0", trace::TraceRecordModel::kDefaultHistory, true},
+                    {"many", trace::TraceRecordModel::kDefaultHistory, true}};
+    for (const auto& c : settings) {
+        testsupport::writeFile(file, std::string("[Window]\r\nHistoryLines=") + c.value + "\r\n");
+        const auto setting = trace::readHistorySetting(file);
+        EXPECT_EQ(setting.rows, c.rows) << c.value;
+        EXPECT_EQ(!setting.problem.empty(), c.problem) << c.value << ": " << setting.problem;
+    }
+}
+
 TEST(ViewerOptionsTest, KnownOptionsOnly)
 {
     const auto both = trace::parseViewerOptions({"--print", "--satellite"});
@@ -182,8 +304,10 @@ TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
     const std::string socketPath = temp.at("main.sock");
     platform::SeqPacketListener listener(socketPath);
     trace::TraceRecordModel model;
-    trace::TraceServer server(listener.fd(),
-                              [&](const trace::TraceRecord& r) { model.append(r, r.tickCount); });
+    trace::TraceServer server(listener.fd(), [&](const trace::TraceRecord& r) {
+        model.append(r, r.tickCount);
+        return true;
+    });
     trace::TraceViewerWindow window(QStringLiteral("Trace Viewer (32-bit)"), &model);
     window.show();
 
@@ -220,6 +344,113 @@ TEST(TraceViewerWindowTest, ListsEveryRecordOfAStreamInOrder)
                           .data()
                           .toString()
                           .toStdString();
+}
+
+// An idle connection goes after the limit; one in use is served meanwhile.
+TEST(TraceServerTest, ClosesConnectionsThatSendNothingForTheIdleLimit)
+{
+    const testsupport::TemporaryFolder temp{"viewer-idle"};
+    const std::string socketPath = temp.at("main.sock");
+    platform::SeqPacketListener listener(socketPath);
+    int taken = 0;
+    trace::TraceServer server(
+        listener.fd(), [&](const trace::TraceRecord&) { return ++taken > 0; }, nullptr,
+        std::chrono::milliseconds(300));
+    const platform::SocketWait wait{std::chrono::steady_clock::now() + std::chrono::seconds(10),
+                                    {}};
+    auto idle = platform::connectOwnSeqPacket(socketPath, wait);
+    ASSERT_TRUE(idle);
+    const auto closedByTheViewer = [&] {
+        std::uint8_t byte = 0;
+        return recv(idle->fd.get(), &byte, 1, MSG_DONTWAIT) == 0;
+    };
+    EXPECT_TRUE(QTest::qWaitFor(closedByTheViewer, 5000)) << "an idle connection is kept";
+    // The same connection, had it sent a record, is answered.
+    auto used = platform::connectOwnSeqPacket(socketPath, wait);
+    ASSERT_TRUE(used);
+    std::thread sender([&] {
+        EXPECT_TRUE(platform::sendAndAwaitAnswer(used->fd.get(),
+                                                 trace::encodeTraceLine(1, "app", "x"), wait));
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return taken == 1; }, 5000));
+    sender.join();
+}
+
+TEST(PrintOutputTest, DropsWhatDoesNotFitCountsItAndSaysSoWhenTheOutputMoves)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    const platform::FileDescriptor readEnd(pipeEnds[0]);
+    const platform::FileDescriptor writeEnd(pipeEnds[1]);
+    // A consumer that has stopped: the pipe is full before the first line.
+    fcntl(readEnd.get(), F_SETPIPE_SZ, 4096);
+    fcntl(readEnd.get(), F_SETFL, O_NONBLOCK);
+    fcntl(writeEnd.get(), F_SETFL, O_NONBLOCK);
+    std::string filler;
+    while (write(writeEnd.get(), "-", 1) == 1)
+        filler += '-';
+    fcntl(writeEnd.get(), F_SETFL, 0);
+    trace::PrintOutput output(writeEnd.get(), 2000);
+    const QSignalSpy failed(&output, &trace::PrintOutput::failed);
+    const auto lineOf = [](int i) { return "line " + std::to_string(i) + std::string(90, '.'); };
+
+    int printed = 0;
+    int dropped = 0;
+    for (int i = 0; i < 1000 && dropped < 20; ++i) {
+        if (output.print(lineOf(i))) {
+            ASSERT_EQ(dropped, 0) << "took a line again while the output stood still";
+            ++printed;
+        } else {
+            ++dropped;
+        }
+    }
+    ASSERT_EQ(dropped, 20) << "nothing dropped";
+    // The shared file description is left as it was.
+    EXPECT_EQ(fcntl(writeEnd.get(), F_GETFL) & O_NONBLOCK, 0);
+
+    std::string read;
+    const auto readSome = [&] {
+        char chunk[4096];
+        for (ssize_t got; (got = ::read(readEnd.get(), chunk, sizeof chunk)) > 0;)
+            read.append(chunk, static_cast<std::size_t>(got));
+        QCoreApplication::processEvents();
+    };
+    // Read until it takes a line again: the drops until then are counted too.
+    for (int tries = 0; tries < 5000 && !output.print("after"); ++tries) {
+        ++dropped;
+        readSome();
+    }
+    std::string expected = filler;
+    for (int i = 0; i < printed; ++i)
+        expected += lineOf(i) + "\n";
+    expected += trace::droppedLinesNotice(static_cast<std::uint64_t>(dropped)) + "\nafter\n";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            readSome();
+            return read.size() >= expected.size();
+        },
+        5000));
+    EXPECT_EQ(read, expected);
+    EXPECT_EQ(output.finish(std::chrono::seconds(5)), static_cast<std::uint64_t>(dropped));
+    EXPECT_EQ(failed.count(), 0);
+}
+
+TEST(PrintOutputTest, TellsOfAConsumerThatHasGone)
+{
+    int pipeEnds[2];
+    ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);
+    const platform::FileDescriptor writeEnd(pipeEnds[1]);
+    // The reader goes after the output has been opened.
+    platform::FileDescriptor readEnd(pipeEnds[0]);
+    const auto sigpipe = std::signal(SIGPIPE, SIG_IGN);
+    trace::PrintOutput output(writeEnd.get());
+    const QSignalSpy failed(&output, &trace::PrintOutput::failed);
+    readEnd = {};
+    EXPECT_FALSE(output.print("nobody reads this"));
+    ASSERT_EQ(failed.count(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toInt(), EPIPE);
+    EXPECT_FALSE(output.print("nor this"));
+    std::signal(SIGPIPE, sigpipe);
 }
 
 } // namespace

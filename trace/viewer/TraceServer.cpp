@@ -1,11 +1,12 @@
 #include "trace/viewer/TraceServer.h"
 
+#include "trace/viewer/ProblemReport.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <unistd.h>
 
 namespace trace {
@@ -16,24 +17,26 @@ constexpr std::uint8_t kAccepted = 0;
 constexpr std::uint8_t kRefused = 1;
 constexpr std::chrono::milliseconds kAcceptPause{100};
 
-void report(const std::string& problem)
-{
-    std::fprintf(stderr, "trace-viewer: %s\n", problem.c_str());
-    std::fflush(stderr);
-}
-
 } // namespace
+
+using Clock = std::chrono::steady_clock;
 
 struct TraceServer::Connection {
     platform::FileDescriptor fd;
     QSocketNotifier* notifier = nullptr;
+    Clock::time_point lastRecord;   // or when it was accepted
+    std::list<int>::iterator place; // in byLastRecord_
 };
 
-TraceServer::TraceServer(int listener, RecordHandler handler, QObject* parent)
-    : QObject(parent), listener_(listener), handler_(std::move(handler)),
-      listenerNotifier_(new QSocketNotifier(listener, QSocketNotifier::Read, this))
+TraceServer::TraceServer(int listener, RecordHandler handler, QObject* parent,
+                         std::chrono::milliseconds idleLimit)
+    : QObject(parent), listener_(listener), handler_(std::move(handler)), idleLimit_(idleLimit),
+      listenerNotifier_(new QSocketNotifier(listener, QSocketNotifier::Read, this)),
+      idleTimer_(new QTimer(this))
 {
     connect(listenerNotifier_, &QSocketNotifier::activated, this, &TraceServer::acceptPending);
+    idleTimer_->setSingleShot(true);
+    connect(idleTimer_, &QTimer::timeout, this, &TraceServer::closeIdle);
 }
 
 TraceServer::~TraceServer() = default;
@@ -43,7 +46,10 @@ void TraceServer::acceptPending()
     for (;;) {
         auto accepted = platform::acceptConnection(listener_);
         if (!accepted) {
-            if (accepted.error() == EMFILE || accepted.error() == ENFILE)
+            const bool outOfFiles = accepted.error() == EMFILE || accepted.error() == ENFILE;
+            if (outOfFiles && closeQuietest())
+                continue;
+            if (outOfFiles)
                 pauseAccepting();
             return;
         }
@@ -51,8 +57,8 @@ void TraceServer::acceptPending()
         outOfFilesReported_ = false;
         const auto peer = platform::peerCredentials(fd.get());
         if (!peer || peer->uid != geteuid()) {
-            report("refused a connection from " +
-                   (peer ? "user " + std::to_string(peer->uid) : std::string("an unknown user")));
+            reportProblem("refused a connection from " + (peer ? "user " + std::to_string(peer->uid)
+                                                               : std::string("an unknown user")));
             continue;
         }
         auto connection = std::make_unique<Connection>();
@@ -61,10 +67,43 @@ void TraceServer::acceptPending()
         connect(connection->notifier, &QSocketNotifier::activated, this,
                 [this, key] { readConnection(key); });
         connection->fd = std::move(fd);
+        connection->lastRecord = Clock::now();
+        connection->place = byLastRecord_.insert(byLastRecord_.end(), key);
         connections_[key] = std::move(connection);
+        if (!idleTimer_->isActive())
+            idleTimer_->start(idleLimit_);
         // A sender writes its record right after connecting: often it is there already.
         readConnection(key);
     }
+}
+
+// A sender closes its connection once answered: the one that has sent nothing for longest is
+// the one least likely to send again. What it has sent already is served first.
+bool TraceServer::closeQuietest()
+{
+    if (byLastRecord_.empty())
+        return false;
+    const int quietest = byLastRecord_.front();
+    readConnection(quietest);
+    closeConnection(quietest);
+    return true;
+}
+
+void TraceServer::closeIdle()
+{
+    const auto now = Clock::now();
+    while (!byLastRecord_.empty()) {
+        const int quietest = byLastRecord_.front();
+        if (connections_.at(quietest)->lastRecord + idleLimit_ > now)
+            break;
+        // A record that came in meanwhile counts; the connection is then no longer the quietest.
+        readConnection(quietest);
+        if (!byLastRecord_.empty() && byLastRecord_.front() == quietest)
+            closeConnection(quietest);
+    }
+    if (!byLastRecord_.empty())
+        idleTimer_->start(std::chrono::ceil<std::chrono::milliseconds>(
+            connections_.at(byLastRecord_.front())->lastRecord + idleLimit_ - now));
 }
 
 // With no file left for a connection the listener stays readable: rather than spin on it, wait
@@ -72,7 +111,7 @@ void TraceServer::acceptPending()
 void TraceServer::pauseAccepting()
 {
     if (!outOfFilesReported_)
-        report("no file left for a new connection; waiting for others to end");
+        reportProblem("no file left for a new connection; waiting for others to end");
     outOfFilesReported_ = true;
     listenerNotifier_->setEnabled(false);
     QTimer::singleShot(kAcceptPause, this, [this] { listenerNotifier_->setEnabled(true); });
@@ -83,30 +122,33 @@ void TraceServer::readConnection(int fd)
     using Status = platform::ReceivedMessage::Status;
     for (;;) {
         const auto message = platform::receiveMessage(fd, kMaxRecordSize);
-        switch (message.status) {
-        case Status::NoneWaiting:
+        if (message.status == Status::NoneWaiting)
             return;
-        case Status::Closed:
+        if (message.status == Status::Closed) {
             closeConnection(fd);
             return;
-        case Status::Oversized:
-            report("dropped a record of " + std::to_string(message.size) +
-                   " bytes, more than the " + std::to_string(kMaxRecordSize) + " bytes allowed");
-            platform::sendAnswer(fd, kRefused);
-            break;
-        case Status::Message: {
-            const auto decoded = decodeTraceRecord(message.data);
-            if (const auto* error = std::get_if<RecordError>(&decoded)) {
-                report("dropped a malformed record: " + error->message);
-                platform::sendAnswer(fd, kRefused);
-                break;
-            }
-            handler_(std::get<TraceRecord>(decoded));
-            platform::sendAnswer(fd, kAccepted);
-            break;
         }
-        }
+        // Any message counts, also one that is dropped: the connection is in use.
+        Connection& connection = *connections_.at(fd);
+        connection.lastRecord = Clock::now();
+        byLastRecord_.splice(byLastRecord_.end(), byLastRecord_, connection.place);
+        platform::sendAnswer(fd, answerTo(message));
     }
+}
+
+std::uint8_t TraceServer::answerTo(const platform::ReceivedMessage& message)
+{
+    if (message.status == platform::ReceivedMessage::Status::Oversized) {
+        reportProblem("dropped a record of " + std::to_string(message.size) +
+                      " bytes, more than the " + std::to_string(kMaxRecordSize) + " bytes allowed");
+        return kRefused;
+    }
+    const auto decoded = decodeTraceRecord(message.data);
+    if (const auto* error = std::get_if<RecordError>(&decoded)) {
+        reportProblem("dropped a malformed record: " + error->message);
+        return kRefused;
+    }
+    return handler_(std::get<TraceRecord>(decoded)) ? kAccepted : kRefused;
 }
 
 void TraceServer::closeConnection(int fd)
@@ -117,6 +159,7 @@ void TraceServer::closeConnection(int fd)
     // The notifier may be the one whose signal runs now.
     found->second->notifier->setEnabled(false);
     found->second->notifier->deleteLater();
+    byLastRecord_.erase(found->second->place);
     connections_.erase(found);
 }
 
