@@ -236,6 +236,18 @@ TEST_F(TerminalRun, AFolderThatCannotBeReadRenamesNothing)
     EXPECT_NE(renamed.out.find("\nA.TXT: permission denied\n"), std::string::npos) << renamed.out;
 }
 
+// A viewer that cannot be started ends the run before its first rename, as it ends the window's.
+TEST_F(TerminalRun, ARunThatEndsOnATraceErrorSaysSo)
+{
+    add({"A.TXT"});
+    setExePath(folder.at("no-such-viewer"));
+    const Ended ended = run({"--lowercase", folder.path()});
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_NE(ended.err.find("Viewer could not be started"), std::string::npos) << ended.err;
+    EXPECT_EQ(ended.out, "Stopped. Renamed 0 of 1 file in " + folder.path() + " to lowercase.\n");
+    EXPECT_EQ(onDisk(), Names{"A.TXT"});
+}
+
 // One journal and one lock with the window: while a run holds the lock, a run, an undo and a
 // dry run from a terminal rename nothing and say why.
 TEST_F(TerminalRun, WhileAnotherRunGoesNothingIsRenamed)
