@@ -67,8 +67,8 @@ endfunction()
 # lettrix_desktop_test(NAME <name> SCRIPT <file.py> [ACCESSIBILITY] [ROOT])
 #   Drives the real program with xdotool on its own X server with a window manager and tray.
 #   ACCESSIBILITY gives the script and the program a D-Bus session of their own, as a desktop
-#   session has, for the accessibility bus, and runs the script with the distribution's Python,
-#   the one its AT-SPI bindings are built for. ROOT: a script that needs root (exFAT mounts), also
+#   session has, for the accessibility bus or a stand-in tray host, and runs the script with the
+#   distribution's Python, the one its AT-SPI and D-Bus bindings are built for. ROOT: a script that needs root (exFAT mounts), also
 #   labelled root.
 function(lettrix_desktop_test)
   cmake_parse_arguments(T "ACCESSIBILITY;ROOT" "NAME;SCRIPT" "" ${ARGN})
