@@ -91,7 +91,8 @@ TerminalResult drive(Work& work, const CommandLine& line, RunOutcome outcome,
         return result;
     }
     outcome.kept = failures.kept().size();
-    outcome.stopped = stopAsked();
+    // An error ends it early too; its own line says why.
+    outcome.stopped = stopAsked() || error.has_value();
     if constexpr (std::is_same_v<Work, conversion::UndoRun>)
         outcome.folder = work.folder();
     result.summary = summaryLine(outcome);

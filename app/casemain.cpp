@@ -1,6 +1,7 @@
 #include "app/casemain.h"
 
 #include "app/ClickText.h"
+#include "app/FolderDrop.h"
 #include "app/WorkerRun.h"
 #include "browse/FileSys.h"
 #include "browse/FolderPaths.h"
@@ -279,6 +280,12 @@ void TForm1::createComponents()
     Titlebar1 = new components::TTitlebar(this);
     Titlebar1->setObjectName(QStringLiteral("Titlebar1"));
     Titlebar1->setVisible(false);
+
+    // A folder dropped on the window is shown as the folder argument is; never during a run,
+    // which holds the tree still.
+    new app::FolderDrop(
+        this, [this] { return !running_; },
+        [this](const std::string& folder) { dlx->selectFolder(folder); });
 }
 
 void TForm1::bindEvents()
@@ -306,6 +313,7 @@ void TForm1::bindEvents()
     xbtn->OnMouseLeave = std::bind_front(&TForm1::xbtnMouseLeave, this);
     xbtn->OnClick = std::bind_front(&TForm1::ExitModule1Click, this);
     tic->OnClick = std::bind_front(&TForm1::ticClick, this);
+    tic->OnTrayLost = std::bind_front(&TForm1::ticTrayLost, this);
     connect(UndoLastRun1, &QAction::triggered, this,
             handledSlot(std::bind_front(&TForm1::UndoLastRun1Click, this, UndoLastRun1)));
     connect(PopupMenu1, &QMenu::aboutToShow, this, &TForm1::updateUndoItem);
@@ -402,6 +410,13 @@ void TForm1::ticClick(QObject*, MouseButton, ShiftState, int, int)
     bringToFront();
 }
 
+// Without the notification area a hidden window could never come back.
+void TForm1::ticTrayLost(QObject*)
+{
+    show();
+    bringToFront();
+}
+
 void TForm1::ExitModule1Click(QObject*)
 {
     close();
@@ -435,7 +450,7 @@ void TForm1::FormMouseDown(QObject*, MouseButton, ShiftState, int X, int Y)
 
 void TForm1::FormMouseMove(QObject*, ShiftState Shift, int X, int Y)
 {
-    if (Shift != ssLeft)
+    if (Shift != ssLeft || startSystemMove())
         return;
     setLeft(Left() + X - PressX);
     setTop(Top() + Y - PressY);

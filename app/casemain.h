@@ -77,6 +77,7 @@ public:
     void ExitModule1Click(QObject* Sender);
     void ticClick(QObject* Sender, platform::MouseButton Button, platform::ShiftState Shift, int X,
                   int Y);
+    void ticTrayLost(QObject* Sender);
     void Button1Click(QObject* Sender);
 
     // Applies the always-on-top state of the lamp to the window's stacking order.

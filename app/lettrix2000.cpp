@@ -12,6 +12,8 @@
 #include "platform/system/UserFolders.h"
 #include "platform/window/Application.h"
 #include "platform/window/ErrorBox.h"
+#include "platform/window/QtPlatform.h"
+#include "platform/window/WindowSystem.h"
 #include "resources/Resources.h"
 #include "settings/Placement.h"
 #include "settings/SettingsFileName.h"
@@ -101,11 +103,10 @@ int main(int argc, char** argv)
     }
 
     const TraceClientScope traceClient;
-    // None of the arguments may change the program through Qt's own options (-reverse,
-    // -style, ...): Qt sees the program's name alone.
-    char* qtArgv[] = {argc > 0 ? argv[0] : nullptr, nullptr};
-    int qtArgc = argc > 0 ? 1 : 0;
-    QApplication application(qtArgc, qtArgv);
+    // Qt sees the program's name and the window system chosen for it, none of the arguments.
+    platform::QtCommandLine qtLine(argc > 0 ? argv[0] : nullptr);
+    QApplication application(qtLine.argc(), qtLine.argv());
+    platform::reportWindowSystemLimits();
     platform::setApplicationTitle(QStringLiteral("Lettrix! 2000"));
     resources::initResources();
     application.setWindowIcon(QIcon(QStringLiteral(":/lettrix2000.png")));

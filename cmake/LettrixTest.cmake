@@ -47,12 +47,13 @@ endfunction()
 # environment, so that ctest lists every case that skipped itself by name and passes the others;
 # cases is a GoogleTest filter. A case that skips exits 77 (tests/support/SkippedExit.h). Runs of
 # one executable share the files beside it (the program's settings file and journal): never two
-# at once.
+# at once. The longest case takes well under a minute under the sanitizers; the limit only stops
+# one that hangs.
 function(lettrix_add_gtest name executable label env cases)
   gtest_discover_tests(${executable} TEST_PREFIX "${name}." TEST_FILTER "${cases}"
                        TEST_LIST ${name}_cases NO_PRETTY_TYPES NO_PRETTY_VALUES
                        DISCOVERY_TIMEOUT 120
-                       PROPERTIES LABELS ${label} TIMEOUT 600 SKIP_RETURN_CODE 77
+                       PROPERTIES LABELS ${label} TIMEOUT 300 SKIP_RETURN_CODE 77
                                   RESOURCE_LOCK ${executable})
   # The environment is a list, which the discovered tests' PROPERTIES would split into
   # properties of its own: it is set on the cases by a file that ctest reads after theirs.
@@ -66,8 +67,8 @@ endfunction()
 # lettrix_desktop_test(NAME <name> SCRIPT <file.py> [ACCESSIBILITY] [ROOT])
 #   Drives the real program with xdotool on its own X server with a window manager and tray.
 #   ACCESSIBILITY gives the script and the program a D-Bus session of their own, as a desktop
-#   session has, for the accessibility bus, and runs the script with the distribution's Python,
-#   the one its AT-SPI bindings are built for. ROOT: a script that needs root (exFAT mounts), also
+#   session has, for the accessibility bus or a stand-in tray host, and runs the script with the
+#   distribution's Python, the one its AT-SPI and D-Bus bindings are built for. ROOT: a script that needs root (exFAT mounts), also
 #   labelled root.
 function(lettrix_desktop_test)
   cmake_parse_arguments(T "ACCESSIBILITY;ROOT" "NAME;SCRIPT" "" ${ARGN})

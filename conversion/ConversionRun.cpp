@@ -4,6 +4,7 @@
 #include "conversion/JournalFile.h"
 #include "conversion/JournalLock.h"
 #include "conversion/PendingNames.h"
+#include "conversion/PlannedJournal.h"
 #include "conversion/RunName.h"
 #include "platform/system/Exception.h"
 #include "platform/system/FileIdentity.h"
@@ -43,29 +44,23 @@ void ConversionRun::writePlannedJournal(const std::vector<std::string>& newNames
     if (!here_)
         refuseJournal(platform::folderIdentity(folder_.opened.value()).error());
     const int folder = folder_.opened->get();
-    Journal journal;
-    journal.folder = *here_;
-    journal.started = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-    journal.lowerCase = lowerCase_;
-    journal.identityKind = platform::identityKindOf(folder);
+    Journal header;
+    header.folder = *here_;
+    header.started = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                         std::chrono::system_clock::now().time_since_epoch())
+                         .count();
+    header.lowerCase = lowerCase_;
+    header.identityKind = platform::identityKindOf(folder);
     std::vector<const std::string*> changed;
     for (std::size_t i = 0; i < names_.size(); ++i)
         if (names_[i] != newNames[i])
             changed.push_back(&names_[i]);
-    std::vector<platform::FileIdentity> identities = platform::lookAtFiles(folder, changed);
-    journal.entries.reserve(changed.size());
-    // A file under a temporary name is held by the name it had before it was set aside, even
-    // where that is its new name: should this run be killed too, the next one knows it still.
-    for (std::size_t i = 0, entry = 0; i < names_.size(); ++i) {
-        if (names_[i] != newNames[i])
-            journal.entries.push_back({nameBeforeSetAside(names_[i], cutNames), newNames[i],
-                                       Journal::Outcome::Planned, identities[entry++]});
-    }
-    if (lastJournal_)
-        journal.pending = pendingNamesToCarry(*lastJournal_, *here_);
-    journal_.emplace(journal);
+    journal_.emplace(plannedJournal(header, changed, platform::lookAtFiles(folder, changed),
+                                    cutNames,
+                                    lastJournal_ ? pendingNamesToCarry(*lastJournal_, *here_)
+                                                 : std::vector<Journal::Pending>{}));
+    changedCount_ = changed.size();
+    outcomes_.reserve(changedCount_);
     if (const auto written = writeJournalFile(journalFile_, *journal_); !written) {
         journal_.reset();
         refuseJournal(written.error());
@@ -74,13 +69,12 @@ void ConversionRun::writePlannedJournal(const std::vector<std::string>& newNames
 
 // Once more at the end: the renames it did not reach kept their names. Should this write fail,
 // the journal of before stands, and an undo tells each file by its identity.
-void ConversionRun::writeOutcomes(std::size_t entriesReached)
+void ConversionRun::writeOutcomes()
 {
     if (!journal_)
         return;
-    for (std::size_t entry = entriesReached; entry < journal_->entryCount(); ++entry)
-        journal_->setOutcome(entry, Journal::Outcome::Kept);
-    writeJournalFile(journalFile_, *journal_);
+    outcomes_.resize(changedCount_, Journal::Outcome::Kept);
+    appendOutcomes(journalFile_, *journal_, outcomes_);
 }
 
 void ConversionRun::run(const RunHooks& hooks)
@@ -105,7 +99,8 @@ template <class Renamer> void ConversionRun::renameAll(const RunHooks& hooks, bo
         if (lock->heldElsewhere())
             refuse(QStringLiteral("another run is going."));
         here_ = journalFolderOf(folder_.path, folder_.opened.value());
-        if (auto last = readJournalFile(journalFile_); last && last.value())
+        if (auto last = readJournalFile(journalFile_, JournalDetail::LongNamesOnly);
+            last && last.value())
             lastJournal_ = std::move(*last.value());
         if (lastJournal_ && here_)
             cutNames = cutNamesFor(*lastJournal_, *here_);
@@ -117,7 +112,6 @@ template <class Renamer> void ConversionRun::renameAll(const RunHooks& hooks, bo
 
     Renamer renamer(folder_.opened);
     const std::string folderPrefix = folder_.path + "/";
-    std::size_t entry = 0;
     hooks.starting(names_.size());
     try {
         for (std::size_t i = 0; i < names_.size() && !hooks.shouldStop(); ++i) {
@@ -130,10 +124,8 @@ template <class Renamer> void ConversionRun::renameAll(const RunHooks& hooks, bo
             if (writesJournal && keepsJournal && !journal_)
                 writePlannedJournal(newNames, cutNames);
             const platform::RenameResult result = renamer.rename(name, newNames[i]);
-            if (journal_)
-                journal_->setOutcome(entry, result.succeeded() ? Journal::Outcome::Renamed
-                                                               : Journal::Outcome::Kept);
-            ++entry;
+            outcomes_.push_back(result.succeeded() ? Journal::Outcome::Renamed
+                                                   : Journal::Outcome::Kept);
             if (!result.succeeded())
                 failures_.add(name, newNames[i], result.error);
             else
@@ -141,10 +133,10 @@ template <class Renamer> void ConversionRun::renameAll(const RunHooks& hooks, bo
             hooks.afterFile(i + 1);
         }
     } catch (...) {
-        writeOutcomes(entry);
+        writeOutcomes();
         throw;
     }
-    writeOutcomes(entry);
+    writeOutcomes();
 }
 
 } // namespace conversion

@@ -38,7 +38,7 @@ public:
 private:
     template <class Renamer> void renameAll(const RunHooks& hooks, bool writesJournal);
     void writePlannedJournal(const std::vector<std::string>& newNames, const CutNames& cutNames);
-    void writeOutcomes(std::size_t entriesReached);
+    void writeOutcomes();
 
     const RunFolder& folder_;
     const std::vector<std::string>& names_;
@@ -48,6 +48,8 @@ private:
     std::optional<Journal> lastJournal_;
     std::optional<JournalFolder> here_;
     std::optional<JournalText> journal_;
+    std::vector<Journal::Outcome> outcomes_;
+    std::size_t changedCount_ = 0;
 };
 
 } // namespace conversion

@@ -15,6 +15,8 @@ CutNames::CutNames(const Journal& journal)
 
 void CutNames::add(const std::string& oldName)
 {
+    if (oldName.size() < shortestCutOldName)
+        return;
     const std::string temporary = platform::temporaryNameOf(oldName);
     if (platform::mayCarryCutName(temporary))
         oldNames_.emplace(lowerCaseName(temporary), oldName);

@@ -2,6 +2,7 @@
 
 #include "conversion/CaseMapping.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstring>
@@ -13,25 +14,38 @@ namespace {
 constexpr std::string_view firstLine = "Lettrix! 2000 undo journal 2\n";
 constexpr std::string_view checkKey = "check ";
 constexpr std::size_t checkDigits = 16;
+constexpr std::size_t checkLength = checkKey.size() + checkDigits + 1;
 
-// Word by word, each step a bijection of the value so far and of the word: a change of any one
-// word always changes the value, and the length taken in first tells every cut.
+// Word by word in four lanes, each step a bijection of its lane's value and of the word, the
+// lanes then taken in one after another the same way: a change of any one word always changes
+// the value, and the length taken in first tells every cut.
 std::uint64_t checkValue(std::string_view bytes)
 {
-    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ bytes.size();
-    const auto step = [&hash](std::uint64_t word) {
-        hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+    constexpr std::uint64_t multiplier = 0xff51afd7ed558ccdull;
+    const auto step = [](std::uint64_t& hash, std::uint64_t word) {
+        hash = (hash ^ word) * multiplier;
         hash ^= hash >> 32;
     };
+    std::uint64_t lanes[4] = {0x9E3779B97F4A7C15ull ^ bytes.size(), 1, 2, 3};
     std::size_t i = 0;
+    for (; i + 32 <= bytes.size(); i += 32) {
+        for (std::size_t lane = 0; lane < 4; ++lane) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes.data() + i + 8 * lane, 8);
+            step(lanes[lane], word);
+        }
+    }
     for (; i + 8 <= bytes.size(); i += 8) {
         std::uint64_t word = 0;
         std::memcpy(&word, bytes.data() + i, 8);
-        step(word);
+        step(lanes[0], word);
     }
     std::uint64_t tail = 0;
     std::memcpy(&tail, bytes.data() + i, bytes.size() - i);
-    step(tail);
+    step(lanes[0], tail);
+    std::uint64_t hash = lanes[0];
+    for (std::size_t lane = 1; lane < 4; ++lane)
+        step(hash, lanes[lane]);
     return hash;
 }
 
@@ -132,10 +146,11 @@ public:
             rest_.remove_prefix(expected.size());
         return there;
     }
-    template <class Number> Number number()
+    template <class Number> Number number(int base = 10)
     {
         Number value = 0;
-        const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
+        const auto [end, error] =
+            std::from_chars(rest_.data(), rest_.data() + rest_.size(), value, base);
         ok_ = ok_ && error == std::errc() && end != rest_.data();
         if (ok_)
             rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
@@ -163,6 +178,11 @@ public:
     }
     bool ok() const { return ok_; }
     bool atEnd() const { return rest_.empty(); }
+    // How far into the text it has read.
+    std::size_t offset(std::string_view text) const
+    {
+        return static_cast<std::size_t>(rest_.data() - text.data());
+    }
     void fail() { ok_ = false; }
 
 private:
@@ -208,84 +228,131 @@ JournalFolder readPendingFolder(Reader& reader)
 
 } // namespace
 
-JournalText::JournalText(const Journal& journal) : text_(firstLine)
+JournalText::JournalText(const Journal& header, std::size_t entryCount, std::size_t namesBytes)
+    : text_(firstLine)
 {
-    std::size_t namesSize = journal.folder.path.size() + journal.folder.within.size();
-    for (const Journal::Entry& entry : journal.entries)
-        namesSize += entry.oldName.size() + 64;
-    for (const Journal::Pending& pending : journal.pending)
-        namesSize += pending.oldName.size() + pending.folder.path.size() + 96;
-    text_.reserve(namesSize + 256);
-    appendFolder(text_, journal.folder);
+    // Each entry's numbers and separators take at most about 90 bytes.
+    text_.reserve(namesBytes + entryCount * 90 + header.folder.path.size() +
+                  header.folder.within.size() + 256);
+    appendFolder(text_, header.folder);
     text_ += "started ";
-    appendSigned(text_, journal.started);
-    text_ += journal.lowerCase ? "\ncase lower\n" : "\ncase upper\n";
-    text_ += journal.identityKind == platform::IdentityKind::Inode ? "identity inode\nfiles "
-                                                                   : "identity content\nfiles ";
-    appendNumber(text_, journal.entries.size());
+    appendSigned(text_, header.started);
+    text_ += header.lowerCase ? "\ncase lower\n" : "\ncase upper\n";
+    text_ += header.identityKind == platform::IdentityKind::Inode ? "identity inode\nfiles "
+                                                                  : "identity content\nfiles ";
+    appendNumber(text_, entryCount);
     text_ += '\n';
-    outcomeAt_.reserve(journal.entries.size());
-    for (const Journal::Entry& entry : journal.entries) {
-        outcomeAt_.push_back(text_.size());
-        text_ += static_cast<char>(entry.outcome);
-        text_ += ' ';
-        appendNumber(text_, entry.identity.inode);
-        text_ += ' ';
-        appendSigned(text_, entry.identity.born);
-        text_ += ' ';
-        appendNumber(text_, entry.identity.size);
-        text_ += ' ';
-        appendSigned(text_, entry.identity.modified);
-        text_ += ' ';
-        appendName(text_, entry.oldName);
-        text_ += '\n';
-    }
+}
+
+JournalText::JournalText(const Journal& journal) : JournalText(journal, journal.entries.size(), 0)
+{
+    for (const Journal::Entry& entry : journal.entries)
+        addEntry(entry.oldName, entry.identity);
+    endEntries(journal.pending);
+}
+
+// The numbers go to a buffer of the entry's own first, then to the text with the name.
+void JournalText::addEntry(std::string_view oldName, const platform::FileIdentity& identity)
+{
+    char numbers[5 * 24];
+    char* const end = numbers + sizeof numbers;
+    char* at = numbers;
+    // Each number and its blank fit in its 24 bytes, the blank's room kept apart. The identity's
+    // numbers are written in hex, which is quicker to write and shorter.
+    const auto number = [&](auto value, int base) {
+        at = std::to_chars(at, end - 1, value, base).ptr;
+        *at++ = ' ';
+    };
+    number(identity.inode, 16);
+    number(identity.born, 16);
+    number(identity.size, 16);
+    number(identity.modified, 16);
+    number(oldName.size(), 10);
+    text_.append(numbers, static_cast<std::size_t>(at - numbers));
+    text_.append(oldName);
+    text_ += '\n';
+}
+
+void JournalText::endEntries(const std::vector<Journal::Pending>& pending)
+{
     text_ += "pending ";
-    appendNumber(text_, journal.pending.size());
+    appendNumber(text_, pending.size());
     text_ += '\n';
-    for (const Journal::Pending& pending : journal.pending) {
-        appendPendingFolder(text_, pending.folder);
+    for (const Journal::Pending& one : pending) {
+        appendPendingFolder(text_, one.folder);
         text_ += ' ';
-        appendName(text_, pending.oldName);
+        appendName(text_, one.oldName);
         text_ += '\n';
     }
+    text_ += checkLine(checkValue(text_));
 }
 
-void JournalText::setOutcome(std::size_t entry, Journal::Outcome outcome)
+std::string encodeOutcomes(std::string_view journalText,
+                           const std::vector<Journal::Outcome>& outcomes)
 {
-    if (checked_) {
-        text_.resize(text_.size() - checkKey.size() - checkDigits - 1);
-        checked_ = false;
+    std::string trailer = "outcomes";
+    for (std::size_t i = 0; i < outcomes.size();) {
+        std::size_t run = 1;
+        while (i + run < outcomes.size() && outcomes[i + run] == outcomes[i])
+            ++run;
+        trailer += ' ';
+        trailer += static_cast<char>(outcomes[i]);
+        appendNumber(trailer, run);
+        i += run;
     }
-    text_[outcomeAt_[entry]] = static_cast<char>(outcome);
-}
-
-const std::string& JournalText::text()
-{
-    if (!checked_) {
-        text_ += checkLine(checkValue(text_));
-        checked_ = true;
-    }
-    return text_;
+    trailer += '\n';
+    const std::string_view journalCheck = journalText.substr(journalText.size() - checkLength);
+    trailer += checkLine(checkValue(std::string(journalCheck) + trailer));
+    return trailer;
 }
 
 std::string encodeJournal(const Journal& journal)
 {
-    JournalText text(journal);
-    return text.text();
+    std::string text = JournalText(journal).text();
+    std::vector<Journal::Outcome> outcomes;
+    for (const Journal::Entry& entry : journal.entries)
+        outcomes.push_back(entry.outcome);
+    if (std::any_of(outcomes.begin(), outcomes.end(),
+                    [](Journal::Outcome outcome) { return outcome != Journal::Outcome::Planned; }))
+        text += encodeOutcomes(text, outcomes);
+    return text;
 }
 
-std::optional<Journal> decodeJournal(std::string_view text)
-{
-    const std::size_t checkLength = checkKey.size() + checkDigits + 1;
-    if (text.size() < checkLength)
-        return std::nullopt;
-    const std::size_t checked = text.size() - checkLength;
-    if (text.substr(checked) != checkLine(checkValue(text.substr(0, checked))))
-        return std::nullopt;
+namespace {
 
+// The outcomes of the trailer after the journal's check line, where it checks and fits.
+std::optional<std::vector<Journal::Outcome>>
+decodeOutcomes(std::string_view journalCheck, std::string_view trailer, std::size_t count)
+{
+    if (trailer.size() < checkLength)
+        return std::nullopt;
+    const std::string_view body = trailer.substr(0, trailer.size() - checkLength);
+    if (trailer.substr(body.size()) !=
+        checkLine(checkValue(std::string(journalCheck) + std::string(body))))
+        return std::nullopt;
+    Reader reader(body);
+    reader.literal("outcomes");
+    std::vector<Journal::Outcome> outcomes;
+    outcomes.reserve(count);
+    while (reader.ok() && reader.skip(" ")) {
+        const char outcome = reader.character();
+        const auto run = reader.number<std::uint64_t>();
+        if (!reader.ok() || !isOutcome(outcome) || run > count - outcomes.size())
+            return std::nullopt;
+        outcomes.insert(outcomes.end(), run, static_cast<Journal::Outcome>(outcome));
+    }
+    reader.literal("\n");
+    if (!reader.ok() || !reader.atEnd() || outcomes.size() != count)
+        return std::nullopt;
+    return outcomes;
+}
+
+} // namespace
+
+std::optional<Journal> decodeJournal(std::string_view text, JournalDetail detail)
+{
     Journal journal;
-    Reader reader(text.substr(0, checked));
+    Reader reader(text);
     reader.literal(firstLine);
     journal.folder = readFolder(reader);
     reader.literal("started ");
@@ -302,35 +369,36 @@ std::optional<Journal> decodeJournal(std::string_view text)
     reader.literal("\nfiles ");
     const auto count = reader.number<std::uint64_t>();
     reader.literal("\n");
-    // Each entry takes at least sixteen bytes, so a count beyond that is damage, not a size.
-    if (!reader.ok() || count > text.size() / 16)
+    // Each entry takes at least twelve bytes, so a count beyond that is damage, not a size.
+    if (!reader.ok() || count > text.size() / 12)
         return std::nullopt;
-    journal.entries.resize(count);
-    for (Journal::Entry& entry : journal.entries) {
-        const char outcome = reader.character();
-        if (!isOutcome(outcome))
-            return std::nullopt;
-        entry.outcome = static_cast<Journal::Outcome>(outcome);
+    const bool whole = detail == JournalDetail::Whole;
+    if (whole)
+        journal.entries.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+        Journal::Entry entry;
+        entry.identity.inode = reader.number<std::uint64_t>(16);
         reader.literal(" ");
-        entry.identity.inode = reader.number<std::uint64_t>();
+        entry.identity.born = reader.number<std::int64_t>(16);
         reader.literal(" ");
-        entry.identity.born = reader.number<std::int64_t>();
+        entry.identity.size = reader.number<std::uint64_t>(16);
         reader.literal(" ");
-        entry.identity.size = reader.number<std::uint64_t>();
+        entry.identity.modified = reader.number<std::int64_t>(16);
         reader.literal(" ");
-        entry.identity.modified = reader.number<std::int64_t>();
-        reader.literal(" ");
-        entry.oldName = reader.name();
+        const std::string_view oldName = reader.name();
         reader.literal("\n");
-        if (!reader.ok() || !isFileName(entry.oldName))
+        if (!reader.ok() || !isFileName(oldName))
             return std::nullopt;
-        entry.newName =
-            journal.lowerCase ? lowerCaseName(entry.oldName) : upperCaseName(entry.oldName);
+        if (!whole && oldName.size() < shortestCutOldName)
+            continue;
+        entry.oldName = oldName;
+        entry.newName = journal.lowerCase ? lowerCaseName(oldName) : upperCaseName(oldName);
+        journal.entries.push_back(std::move(entry));
     }
     reader.literal("pending ");
     const auto pendingCount = reader.number<std::uint64_t>();
     reader.literal("\n");
-    if (!reader.ok() || pendingCount > text.size() / 16)
+    if (!reader.ok() || pendingCount > text.size() / 12)
         return std::nullopt;
     journal.pending.resize(pendingCount);
     for (Journal::Pending& pending : journal.pending) {
@@ -341,8 +409,17 @@ std::optional<Journal> decodeJournal(std::string_view text)
         if (!reader.ok() || !isFileName(pending.oldName))
             return std::nullopt;
     }
-    if (!reader.ok() || !reader.atEnd())
+    const std::size_t checked = reader.offset(text);
+    if (!reader.ok() || text.size() - checked < checkLength ||
+        text.substr(checked, checkLength) != checkLine(checkValue(text.substr(0, checked))))
         return std::nullopt;
+    const std::string_view trailer = text.substr(checked + checkLength);
+    if (trailer.empty() || !whole)
+        return journal;
+    if (const auto outcomes = decodeOutcomes(text.substr(checked, checkLength), trailer, count)) {
+        for (std::size_t i = 0; i < journal.entries.size(); ++i)
+            journal.entries[i].outcome = (*outcomes)[i];
+    }
     return journal;
 }
 

@@ -60,27 +60,47 @@ struct Journal {
 };
 
 // The journal as a file holds it: a few text lines, each name as its length in bytes and the
-// bytes, and a check value over all that goes before it. The outcomes can be set afterwards in
-// the text itself, so that the journal written at a run's end is not encoded again.
+// bytes, and a check value over all that goes before it. A run's entries are encoded straight
+// from its names as they come. What became of the renames follows once the run has ended, as a
+// trailer with a check value of its own over the journal's and its own: where a kill cut it
+// short, the journal stands with every rename planned.
 class JournalText {
 public:
+    // The journal whole, but for its outcomes.
     explicit JournalText(const Journal& journal);
+    // The journal's folder, start, case and kind of identity; then entryCount entries are to
+    // come through addEntry, and the pending names through endEntries. namesBytes: about how
+    // long the entries' names are together.
+    JournalText(const Journal& header, std::size_t entryCount, std::size_t namesBytes);
 
-    std::size_t entryCount() const { return outcomeAt_.size(); }
-    void setOutcome(std::size_t entry, Journal::Outcome outcome);
-    // The text with its check value brought up to date.
-    const std::string& text();
+    void addEntry(std::string_view oldName, const platform::FileIdentity& identity);
+    // The pending names and the check value: the text is complete.
+    void endEntries(const std::vector<Journal::Pending>& pending);
+
+    const std::string& text() const { return text_; }
 
 private:
     std::string text_;
-    std::vector<std::size_t> outcomeAt_;
-    bool checked_ = false;
 };
 
+// The trailer of the journal of that text with the outcomes of its entries, in their order.
+std::string encodeOutcomes(std::string_view journalText,
+                           const std::vector<Journal::Outcome>& outcomes);
+
+// The journal with its trailer where any outcome is known.
 std::string encodeJournal(const Journal& journal);
 
+// What of a journal a decoding keeps: everything, or only what a run needs of the last journal
+// (its folder, and of its entries only those whose names are too long for a temporary name to
+// carry them whole, their outcomes left planned, and its pending names).
+enum class JournalDetail { Whole, LongNamesOnly };
+
 // Nothing where the text is not such a journal whole: cut short, bytes changed, or a name that is
-// not a single path component.
-std::optional<Journal> decodeJournal(std::string_view text);
+// not a single path component. A trailer that does not check leaves every outcome planned.
+std::optional<Journal> decodeJournal(std::string_view text,
+                                     JournalDetail detail = JournalDetail::Whole);
+
+// The shortest old name whose temporary name may be cut; shorter ones are carried whole.
+constexpr std::size_t shortestCutOldName = 200;
 
 } // namespace conversion

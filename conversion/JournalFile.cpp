@@ -2,9 +2,11 @@
 
 #include "conversion/RunFailures.h"
 #include "platform/system/AtomicFile.h"
+#include "platform/system/FileDescriptor.h"
 #include "platform/system/UserFolders.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,7 +28,7 @@ int placeError(const std::string& path)
 
 } // namespace
 
-platform::SysResult<void> writeJournalFile(const std::string& path, JournalText& journal)
+platform::SysResult<void> writeJournalFile(const std::string& path, const JournalText& journal)
 {
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos && slash > 0)
@@ -38,16 +40,47 @@ platform::SysResult<void> writeJournalFile(const std::string& path, JournalText&
 
 platform::SysResult<void> writeJournalFile(const std::string& path, const Journal& journal)
 {
-    JournalText text(journal);
-    return writeJournalFile(path, text);
+    const std::string text = encodeJournal(journal);
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos && slash > 0)
+        platform::makeUserFolders(path.substr(0, slash));
+    if (const int error = placeError(path))
+        return platform::SysResult<void>::failure(error);
+    return platform::replaceFileAtomically(path, text);
 }
 
-platform::SysResult<std::optional<Journal>> readJournalFile(const std::string& path)
+platform::SysResult<void> appendOutcomes(const std::string& path, const JournalText& journal,
+                                         const std::vector<Journal::Outcome>& outcomes)
+{
+    using Result = platform::SysResult<void>;
+    const platform::FileDescriptor file(
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat status {};
+    if (!file || ::fstat(file.get(), &status) != 0)
+        return Result::failure(errno);
+    if (!S_ISREG(status.st_mode) ||
+        static_cast<std::size_t>(status.st_size) != journal.text().size())
+        return Result::failure(ESTALE);
+    const std::string trailer = encodeOutcomes(journal.text(), outcomes);
+    std::string_view rest = trailer;
+    while (!rest.empty()) {
+        const ssize_t written = ::write(file.get(), rest.data(), rest.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return Result::failure(written < 0 ? errno : EIO);
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return ::fdatasync(file.get()) == 0 ? Result() : Result::failure(errno);
+}
+
+platform::SysResult<std::optional<Journal>> readJournalFile(const std::string& path,
+                                                            JournalDetail detail)
 {
     const auto text = platform::readOwnFile(path);
     if (!text)
         return platform::SysResult<std::optional<Journal>>::failure(text.error());
-    return decodeJournal(text.value());
+    return decodeJournal(text.value(), detail);
 }
 
 void removeJournalFile(const std::string& path)

@@ -10,12 +10,9 @@
 namespace conversion {
 namespace {
 
-// Names well short of the longest are passed at once: most journals hold nothing else.
-constexpr std::size_t shortestCarried = 200;
-
 bool carriesCutName(const std::string& oldName)
 {
-    return oldName.size() >= shortestCarried &&
+    return oldName.size() >= shortestCutOldName &&
            platform::mayCarryCutName(platform::temporaryNameOf(oldName));
 }
 

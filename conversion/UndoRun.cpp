@@ -11,6 +11,7 @@
 #include "platform/system/Directory.h"
 #include "platform/system/Exception.h"
 #include "platform/system/FileIdentity.h"
+#include "platform/system/FileLookAhead.h"
 #include "platform/system/FolderCase.h"
 #include "platform/system/OpenFolder.h"
 #include "platform/system/Rename.h"
@@ -212,48 +213,53 @@ template <class Renamer> void UndoRun::renameAll(const RunHooks& hooks)
         return runsFileAt(entry, entry.oldName) || (platform::lookAtFile(folder, name, now) &&
                                                     now.born != 0 && now.born < journal.started);
     };
-    const auto anyFileAt = [&](const std::string& name) {
-        platform::FileIdentity now;
-        return (!ignoresCase || names.has(name)) && platform::lookAtFile(folder, name, now);
-    };
+
+    // The look at each file under its new name goes on beside the renames.
+    std::vector<const std::string*> newNames;
+    newNames.reserve(journal.entries.size());
+    for (const Journal::Entry& entry : journal.entries)
+        newNames.push_back(&entry.newName);
+    platform::FileLookAhead lookAhead(folder, std::move(newNames));
 
     Renamer renamer(opened);
     const std::string folderPrefix = path + "/";
     hooks.starting(journal.entries.size());
-    std::size_t done = 0;
-    for (const Journal::Entry& entry : journal.entries) {
+    for (std::size_t i = 0; i < journal.entries.size(); ++i) {
         if (hooks.shouldStop())
             return;
+        const Journal::Entry& entry = journal.entries[i];
         // Where the run's file is: under its new name, set aside by an interrupted run or undo,
         // or under its old name still (a rename that failed or was not reached, or one put back).
-        std::string current = entry.newName;
-        bool atNew = anyFileAt(entry.newName);
+        platform::FileIdentity now;
+        const bool atNew = lookAhead.lookedAt(i, now) && (!ignoresCase || names.has(entry.newName));
+        const std::string* current = &entry.newName;
         if (!atNew) {
             names.read();
             const std::string* aside = names.setAside(entry.oldName);
-            current = aside ? *aside : entry.oldName;
+            current = aside ? aside : &entry.oldName;
         }
-        hooks.beforeFile(folderPrefix + current);
+        hooks.beforeFile(folderPrefix + *current);
         const bool renamedByRun = entry.outcome != Journal::Outcome::Kept;
-        if (current == entry.oldName) {
+        if (*current == entry.oldName) {
             if (renamedByRun && !runsFileAt(entry, entry.oldName))
                 failures_.add(entry.newName, entry.oldName, ENOENT);
-        } else if (runsFileAt(entry, current)) {
+        } else if (atNew ? platform::sameFile(entry.identity, now, kind)
+                         : runsFileAt(entry, *current)) {
             // A file that the run did not rename, under its new name all the same, was renamed
             // by someone else; only a file set aside is the run's to give back.
             if (renamedByRun || !atNew) {
-                const platform::RenameResult result = renamer.rename(current, entry.oldName);
+                const platform::RenameResult result = renamer.rename(*current, entry.oldName);
                 if (!result.succeeded())
-                    failures_.add(current, entry.oldName, result.error);
+                    failures_.add(*current, entry.oldName, result.error);
                 else
-                    hooks.renamed(current, entry.oldName);
+                    hooks.renamed(*current, entry.oldName);
             }
-        } else if (renamedByRun &&
-                   !(entry.outcome == Journal::Outcome::Planned && runFailedOver(entry, current))) {
-            failures_.addWithReason(current, entry.oldName,
+        } else if (renamedByRun && !(entry.outcome == Journal::Outcome::Planned &&
+                                     runFailedOver(entry, *current))) {
+            failures_.addWithReason(*current, entry.oldName,
                                     QStringLiteral("replaced since the run"));
         }
-        hooks.afterFile(++done);
+        hooks.afterFile(i + 1);
     }
     // A preview leaves the journal as it is.
     if constexpr (std::is_same_v<Renamer, platform::FolderRenamer>)

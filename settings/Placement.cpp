@@ -4,6 +4,7 @@
 #include "platform/window/ErrorBox.h"
 #include "platform/window/Form.h"
 #include "platform/window/Screen.h"
+#include "platform/window/WindowSystem.h"
 #include "settings/IniFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -110,7 +111,8 @@ void TFormStorage::RestoreSettings()
     const ProfileFile file(IniFileName);
     if (!restoredOnce_)
         designSize_ = form_->size();
-    if (Options.contains(fpPosition))
+    // Where the window cannot be placed, the stored placement waits for a desktop where it can.
+    if (Options.contains(fpPosition) && platform::windowsPlaceThemselves())
         restorePlacement(file);
     restoredOnce_ = true;
     restoreProperties(file);
@@ -216,18 +218,25 @@ void TFormStorage::writeSettings(ProfileFile& file) const
     const platform::ScreenMetrics screen = platform::primaryScreen();
     const std::string suffix = screenSizeSuffix(screen.width, screen.height);
     const QRect& r = record.normalRect;
+    // A window that can neither place itself nor learn its place has nothing to tell of it:
+    // the placement stored stays as it was, for a desktop where the window can be placed.
+    const bool placed = platform::windowsPlaceThemselves();
+    const auto writePlacement = [&](const std::string& key, const std::string& value) {
+        if (placed)
+            write(file, key, value);
+    };
 
-    write(file, "Flags", std::to_string(record.flags));
-    write(file, "ShowCmd", std::to_string(record.showCmd == 2 ? 2 : 1));
-    write(file, "PixelsPerInch", std::to_string(screen.pixelsPerInch));
+    writePlacement("Flags", std::to_string(record.flags));
+    writePlacement("ShowCmd", std::to_string(record.showCmd == 2 ? 2 : 1));
+    writePlacement("PixelsPerInch", std::to_string(screen.pixelsPerInch));
     const std::string minMax = positionText({record.minPosition.x(), record.minPosition.y(),
                                              record.maxPosition.x(), record.maxPosition.y()});
-    write(file, "MinMaxPos" + suffix, minMax);
-    write(file, "MinMaxPos", minMax);
+    writePlacement("MinMaxPos" + suffix, minMax);
+    writePlacement("MinMaxPos", minMax);
     const std::string normal =
         positionText({r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
-    write(file, "NormPos" + suffix, normal);
-    write(file, "NormPos", normal);
+    writePlacement("NormPos" + suffix, normal);
+    writePlacement("NormPos", normal);
     write(file, "Visible", savingAtDestroy_ ? "1" : "0");
     saveProperties(file);
 }

@@ -30,6 +30,9 @@ bool lookAtFile(int folder, const std::string& name, FileIdentity& identity);
 // looked at keeps a zero identity.
 std::vector<FileIdentity> lookAtFiles(int folder, const std::vector<const std::string*>& names);
 
+// The fields that the kind compares, the others zero.
+FileIdentity comparedPart(const FileIdentity& identity, IdentityKind kind);
+
 // Whether the file now seen is the one recorded, by the kind's rules. A birth time that one side
 // lacks does not tell.
 bool sameFile(const FileIdentity& recorded, const FileIdentity& now, IdentityKind kind);

@@ -3,7 +3,9 @@
 #include "platform/window/Accessible.h"
 #include "platform/window/Component.h"
 #include "platform/window/ErrorBox.h"
+#include "platform/window/WindowSystem.h"
 #include "platform/window/X11.h"
+#include "platform/window/X11Events.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,6 +60,12 @@ Form::Form(QWidget* parent)
 {
     installAccessibleWindows();
     setAttribute(Qt::WA_DeleteOnClose, false);
+    // On Wayland Qt would draw a caption bar of its own; the window has its own chrome.
+    if (!windowsPlaceThemselves())
+        setWindowFlag(Qt::FramelessWindowHint);
+    // A window that another client destroys is gone for good: the form closes as with its
+    // close box, rather than live on with nothing on the screen.
+    x11::watchWindow(this, {[this] { close(); }, [this] { readPublishedFrame(); }});
 }
 
 Form::~Form()
@@ -168,7 +176,7 @@ WindowPlacement Form::placement() const
 {
     WindowPlacement p;
     p.showCmd = isMinimized() ? 2 : (isVisible() ? 1 : 0);
-    const FrameMargins m = frameMargins();
+    const FrameMargins m = publishedFrame_.value_or(frameMargins());
     // Maximised or full screen, the window is away from its normal rectangle, which Qt keeps.
     const bool away = windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen);
     const QRect client = away ? normalGeometry() : geometry();
@@ -179,7 +187,8 @@ WindowPlacement Form::placement() const
 
 // The outer rectangle as Left, Top, Width and Height give it: the frame that the style word
 // asks for, not the window manager's, whose size is unknown before the window is first shown.
-// So a placement read back gives the same window whether the frame was known or not.
+// So a placement read back gives the same window whether the frame was known or not; only its
+// corner is the real frame's.
 void Form::setPlacement(const WindowPlacement& p)
 {
     // Qt places a native window that it resizes by its client area; placed by its frame again.
@@ -217,6 +226,8 @@ void Form::setMaximizeAllowed(bool allowed)
 void Form::setStaysOnTop(bool onTop)
 {
     staysOnTop_ = onTop;
+    if (!windowsPlaceThemselves())
+        return;
     // Changing Qt's own flag on a shown window would hide and re-create it; the window
     // manager's state is changed on the existing window instead. Asked for before the window
     // manager has put the window on the screen, "above" makes it misreport where it put the
@@ -246,6 +257,18 @@ void Form::bringToFront()
     // control unmarked. It is made the active window again here.
     if (QGuiApplication::focusWindow() == windowHandle() && QApplication::activeWindow() != this)
         QApplication::setActiveWindow(this);
+}
+
+bool Form::startSystemMove()
+{
+    return !windowsPlaceThemselves() && windowHandle() && windowHandle()->startSystemMove();
+}
+
+void Form::readPublishedFrame()
+{
+    x11::Extents extents;
+    if (x11::frameExtents(this, extents))
+        publishedFrame_ = FrameMargins{extents.left, extents.top, extents.right, extents.bottom};
 }
 
 void Form::repaintNow()

@@ -98,6 +98,8 @@ public:
     void setClientWidth(int width);
     void setClientHeight(int height);
 
+    // The normal rectangle is the real frame: the client area and the frame that the window
+    // manager last published around it, the style word's only where it never did.
     WindowPlacement placement() const;
     void setPlacement(const WindowPlacement& placement);
 
@@ -115,6 +117,9 @@ public:
     void setStaysOnTop(bool onTop);
     void setTaskbarEntryVisible(bool visible);
     void bringToFront();
+    // Where the window cannot place itself (Wayland), hands the drag that a press began to the
+    // window system, which moves the window with the mouse; true where it did.
+    bool startSystemMove();
 
     // Repaints now instead of at the next turn of the event loop.
     void repaintNow();
@@ -140,6 +145,7 @@ private:
     void applyDecorations();
     void rememberNormalFrame();
     void undoForeignSize();
+    void readPublishedFrame();
 
     BorderStyle borderStyle_ = BorderStyle::bsSizeable;
     std::uint32_t style_;
@@ -155,6 +161,8 @@ private:
     std::optional<QSize> undoneSize_; // the foreign size last undone
     QDeadlineTimer undoAnswered_;     // until then, that size again is the answer to the undo
     mutable int knownCaptionHeight_ = 0;
+    // Kept while the window is off the screen, where the window manager takes it away.
+    std::optional<FrameMargins> publishedFrame_;
 };
 
 } // namespace platform

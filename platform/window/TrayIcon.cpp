@@ -1,6 +1,8 @@
 #include "platform/window/TrayIcon.h"
 
 #include "platform/window/ErrorBox.h"
+#include "platform/window/TrayPresence.h"
+#include "platform/window/WindowSystem.h"
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -11,13 +13,22 @@ namespace platform {
 
 bool trayAvailable()
 {
-    return QSystemTrayIcon::isSystemTrayAvailable();
+    return notificationAreaAvailable();
 }
 
 TrayIcon::TrayIcon(QObject* owner) : Component(owner), tray_(new QSystemTrayIcon(this))
 {
     connect(tray_, &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) { activated(reason); });
+    connect(new TrayPresence(this), &TrayPresence::changed, this, &TrayIcon::trayChanged);
+}
+
+void TrayIcon::trayChanged(bool available)
+{
+    if (available)
+        showWhenReady();
+    else if (active_ && !icon_.isNull() && OnTrayLost)
+        runHandled([this] { OnTrayLost(this); });
 }
 
 void TrayIcon::setActive(bool active)
@@ -47,7 +58,10 @@ bool TrayIcon::iconShown() const
 
 void TrayIcon::showWhenReady()
 {
-    tray_->setVisible(active_ && !icon_.isNull());
+    // Qt's X tray, looked for on Wayland, only complains there; a D-Bus tray serves where the
+    // desktop has one.
+    const bool possible = windowsPlaceThemselves() || trayAvailable();
+    tray_->setVisible(active_ && !icon_.isNull() && possible);
 }
 
 void TrayIcon::activated(int reason)

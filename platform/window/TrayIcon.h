@@ -25,6 +25,9 @@ public:
 
     // Button is mbLeft, Shift the keys and buttons held, X and Y the cursor on the screen.
     MouseEvent OnClick;
+    // The notification area went away while the icon was to be in it. Should one come back, the
+    // icon goes into it again while it is still to be there.
+    NotifyEvent OnTrayLost;
 
     bool Active() const { return active_; }
     void setActive(bool active);
@@ -41,6 +44,7 @@ public:
 private:
     void showWhenReady();
     void activated(int reason);
+    void trayChanged(bool available);
 
     QSystemTrayIcon* tray_;
     bool active_ = true;

@@ -1,60 +1,15 @@
 #include "platform/window/X11.h"
 
-#include <QGuiApplication>
+#include "platform/window/Xcb.h"
 
-#include <array>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
-#include <xcb/xcb.h>
 
 namespace platform::x11 {
 namespace {
 
-// Every xcb reply is malloc'ed and ours to free.
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
-xcb_connection_t* connection()
-{
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-enum Atom {
-    NetWmState,
-    NetWmStateAbove,
-    NetWmStateSkipTaskbar,
-    NetFrameExtents,
-    MotifWmHints,
-    AtomCount
-};
-constexpr std::array<const char*, AtomCount> atomNames = {"_NET_WM_STATE", "_NET_WM_STATE_ABOVE",
-                                                          "_NET_WM_STATE_SKIP_TASKBAR",
-                                                          "_NET_FRAME_EXTENTS", "_MOTIF_WM_HINTS"};
-
-// The atoms of one connection, interned together in one round trip the first time one is needed.
-xcb_atom_t atom(xcb_connection_t* c, Atom which)
-{
-    static xcb_connection_t* internedFor = nullptr;
-    static std::array<xcb_atom_t, AtomCount> atoms{};
-    if (internedFor != c) {
-        std::array<xcb_intern_atom_cookie_t, AtomCount> cookies{};
-        for (std::size_t i = 0; i < AtomCount; ++i)
-            cookies[i] = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(atomNames[i])),
-                                         atomNames[i]);
-        for (std::size_t i = 0; i < AtomCount; ++i) {
-            const Reply<xcb_intern_atom_reply_t> reply(
-                xcb_intern_atom_reply(c, cookies[i], nullptr));
-            atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        }
-        internedFor = c;
-    }
-    return atoms[which];
-}
+using xcb::atom;
+using xcb::connection;
+using xcb::Reply;
 
 xcb_window_t nativeWindow(QWidget* window)
 {
@@ -72,13 +27,13 @@ xcb_window_t rootOf(xcb_connection_t* c)
 // A window the server does not show yet (also one on its way to the screen) gets the property
 // itself written, as the window manager reads it at map. Both questions go out together: one
 // round trip.
-void changeState(QWidget* window, Atom stateAtom, bool on)
+void changeState(QWidget* window, xcb::Atom stateAtom, bool on)
 {
     xcb_connection_t* c = connection();
     xcb_window_t w = nativeWindow(window);
     if (!c || w == XCB_WINDOW_NONE)
         return;
-    const xcb_atom_t netWmState = atom(c, NetWmState);
+    const xcb_atom_t netWmState = atom(c, xcb::NetWmState);
     const xcb_atom_t state = atom(c, stateAtom);
     const auto attributesCookie = xcb_get_window_attributes(c, w);
     const auto stateCookie = xcb_get_property(c, 0, w, netWmState, XCB_ATOM_ATOM, 0, 64);
@@ -133,19 +88,19 @@ void setBorderOnlyDecorations(QWidget* window, bool borderOnly, bool resizable)
     uint32_t hints[5] = {HintDecorations, FuncAll, DecorAll, 0, 0};
     if (borderOnly)
         hints[2] = resizable ? (DecorBorder | DecorResize) : uint32_t{DecorBorder};
-    const xcb_atom_t motif = atom(c, MotifWmHints);
+    const xcb_atom_t motif = atom(c, xcb::MotifWmHints);
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, motif, motif, 32, 5, hints);
     xcb_flush(c);
 }
 
 void setAbove(QWidget* window, bool above)
 {
-    changeState(window, NetWmStateAbove, above);
+    changeState(window, xcb::NetWmStateAbove, above);
 }
 
 void setSkipTaskbar(QWidget* window, bool skip)
 {
-    changeState(window, NetWmStateSkipTaskbar, skip);
+    changeState(window, xcb::NetWmStateSkipTaskbar, skip);
 }
 
 bool frameExtents(QWidget* window, Extents& out)
@@ -155,7 +110,7 @@ bool frameExtents(QWidget* window, Extents& out)
     if (!c || w == XCB_WINDOW_NONE)
         return false;
     const auto cookie =
-        xcb_get_property(c, 0, w, atom(c, NetFrameExtents), XCB_ATOM_CARDINAL, 0, 4);
+        xcb_get_property(c, 0, w, atom(c, xcb::NetFrameExtents), XCB_ATOM_CARDINAL, 0, 4);
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c, cookie, nullptr));
     if (!reply || xcb_get_property_value_length(reply.get()) != 16)
         return false;

@@ -54,17 +54,29 @@ TEST(Journal, HoldsEveryFieldByteForByte)
     }
 }
 
-// The outcomes set in the text afterwards give the journal that holds them from the start.
-TEST(Journal, OutcomesSetInTheTextAreThoseOfTheJournal)
+// The outcomes come after the run as a trailer. One cut short by a kill, changed, or written
+// for another journal leaves every rename planned: never an outcome that was not recorded.
+TEST(Journal, TheTrailerGivesTheOutcomesOnlyWhereItIsWhole)
 {
     Journal planned = sample();
     for (Journal::Entry& one : planned.entries)
         one.outcome = Outcome::Planned;
-    JournalText text(planned);
-    EXPECT_EQ(decodeJournal(text.text()), planned);
-    text.setOutcome(0, Outcome::Renamed);
-    text.setOutcome(1, Outcome::Kept);
-    EXPECT_EQ(text.text(), encodeJournal(sample()));
+    const std::string text = JournalText(planned).text();
+    EXPECT_EQ(decodeJournal(text), planned);
+    const std::string trailer = conversion::encodeOutcomes(text, {Outcome::Renamed, Outcome::Kept});
+    EXPECT_EQ(decodeJournal(text + trailer), sample());
+    EXPECT_EQ(text + trailer, encodeJournal(sample()));
+    for (std::size_t i = 0; i < trailer.size(); ++i) {
+        std::string changed = trailer;
+        changed[i] = static_cast<char>(changed[i] ^ 0x20);
+        EXPECT_EQ(decodeJournal(text + changed), planned) << "byte " << i;
+        EXPECT_EQ(decodeJournal(text + trailer.substr(0, i)), planned) << "cut at " << i;
+    }
+    Journal other = planned;
+    other.started += 1;
+    const std::string otherText = JournalText(other).text();
+    EXPECT_EQ(decodeJournal(otherText + trailer), other);
+    EXPECT_EQ(decodeJournal(text + conversion::encodeOutcomes(text, {Outcome::Renamed})), planned);
 }
 
 // Any byte changed, or the file cut anywhere, and the journal is refused whole.
@@ -72,14 +84,16 @@ TEST(Journal, RefusesEveryChangedByteAndEveryCut)
 {
     Journal journal = sample();
     journal.pending = {{{"/x", 1, 2, "", ""}, "Long"}};
-    const std::string text = encodeJournal(journal);
+    const std::string text = JournalText(journal).text();
     for (std::size_t i = 0; i < text.size(); ++i) {
         std::string changed = text;
         changed[i] = static_cast<char>(changed[i] ^ 0x20);
         EXPECT_FALSE(decodeJournal(changed)) << "byte " << i;
         EXPECT_FALSE(decodeJournal(text.substr(0, i))) << "cut at " << i;
     }
-    EXPECT_FALSE(decodeJournal(text + "\n"));
+    // What follows the check value is the outcomes' trailer, or what a kill left of it.
+    ASSERT_TRUE(decodeJournal(text));
+    EXPECT_EQ(decodeJournal(text + "\n"), decodeJournal(text));
 }
 
 // A journal with a right check value but a name that would lead out of its folder.

@@ -134,8 +134,8 @@ TEST_F(Undo, RefusesADamagedJournalAndAFolderThatIsNowAnother)
     const std::string text = testsupport::readFile(journal);
     const std::string damaged = "The last run cannot be taken back: its journal " + journal +
                                 " is damaged. Nothing was renamed.";
-    for (const std::string& bad :
-         {text.substr(0, text.size() - 3), std::string(text).replace(text.find("A.TXT"), 1, "B")}) {
+    for (const std::string& bad : {text.substr(0, text.find("pending")),
+                                   std::string(text).replace(text.find("A.TXT"), 1, "B")}) {
         fs::remove(journal);
         testsupport::writeFile(journal, bad);
         EXPECT_EQ(undoRefusal(), damaged);

@@ -2,6 +2,7 @@
 
 import os
 import shutil
+import signal
 import subprocess
 import tempfile
 import time
@@ -385,3 +386,35 @@ def start_accessibility_bus():
                  "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus")
     wait_for(lambda: "true" in run(*has_owner, check=False), what="the accessibility bus")
     return launcher
+
+
+def tray_owner():
+    """The window that holds the system tray's selection, or None: the tray is up."""
+    from Xlib import display
+    server = display.Display()
+    owner = server.get_selection_owner(server.intern_atom("_NET_SYSTEM_TRAY_S0"))
+    server.close()
+    return owner or None
+
+
+class WindowManagerAway:
+    """Stops the desktop's window manager, and with it its tray, as a panel that crashes does;
+    back() starts one again with the same preferences. A window manager started here is stopped
+    at the end."""
+
+    def __init__(self):
+        self.restarted = None
+        os.kill(int(os.environ["LETTRIX_DESKTOP_WM_PID"]), signal.SIGTERM)
+        wait_for(lambda: tray_owner() is None, what="the tray to go with the window manager")
+
+    def back(self):
+        home = os.environ["LETTRIX_DESKTOP_HOME"]
+        self.restarted = subprocess.Popen(
+            ["icewm", f"--config={home}/.icewm/preferences"], env={**os.environ, "HOME": home},
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for(tray_owner, what="the tray of the window manager started again")
+
+    def end(self):
+        if self.restarted:
+            self.restarted.terminate()
+            self.restarted.wait()

@@ -14,7 +14,7 @@ import desktop as d
 
 EXE, VIEWER, SHOTS = sys.argv[1:4]
 
-AT_300_200 = "300,200,639,460"  # the frame rectangle of a window whose client is 331 x 252
+AT_300_200 = "300,200,639,460"  # a frame rectangle at 300,200; only its corner is read
 BOX = "Lettrix! 2000"  # the error box; the main window's caption ends in a space
 
 
@@ -43,7 +43,17 @@ class Placement(unittest.TestCase):
     def start(self, **kwargs):
         """Starts the program; a case that failed leaves no window behind for this one."""
         self.program.stop()
-        return self.program.start(**kwargs)
+        window = self.program.start(**kwargs)
+        self.extents = d.frame_extents(window)
+        return window
+
+    def assert_stored_frame_at(self, left, top):
+        """NormPos is the real frame: the client area and the frame extents that the window
+        manager published, as xprop read them while the window was up."""
+        frame_left, frame_right, frame_top, frame_bottom = self.extents
+        right = left + frame_left + 331 + frame_right
+        bottom = top + frame_top + 252 + frame_bottom
+        self.assertEqual(self.stored_norm_pos(), f"{left},{top},{right},{bottom}")
 
     def test_start_and_close_keep_the_placement_lit_or_not(self):
         for lit in (False, True):
@@ -53,7 +63,7 @@ class Placement(unittest.TestCase):
                     window = self.start()
                     self.assertEqual(d.frame_origin(window), (300, 200))
                     self.close_with_x(window)
-                    self.assertEqual(self.stored_norm_pos(), AT_300_200)
+                    self.assert_stored_frame_at(300, 200)
 
     def test_the_file_gives_the_corner_only_and_never_the_size(self):
         cases = {"100,100,200,150": (100, 100),
@@ -71,8 +81,7 @@ class Placement(unittest.TestCase):
                 self.assertEqual(d.frame_origin(window), origin)
                 self.assertEqual(d.window_geometry(window)[2:], (331, 252))
                 self.close_with_x(window)
-                left, top = origin
-                self.assertEqual(self.stored_norm_pos(), f"{left},{top},{left + 339},{top + 260}")
+                self.assert_stored_frame_at(*origin)
 
     def test_a_size_that_another_program_asks_for_is_undone_at_once(self):
         self.store(AT_300_200)
@@ -85,7 +94,7 @@ class Placement(unittest.TestCase):
                 time.sleep(0.3)
                 self.assertEqual(d.stable(lambda: d.window_geometry(window))[2:], (331, 252))
         self.close_with_x(window)
-        self.assertEqual(self.stored_norm_pos(), AT_300_200)
+        self.assert_stored_frame_at(300, 200)
 
     def test_on_a_screen_smaller_than_the_window_it_keeps_its_size_in_the_corner(self):
         self.store(AT_300_200)
@@ -102,9 +111,8 @@ class Placement(unittest.TestCase):
             self.close_with_x(window)
         finally:
             d.set_screen_size(1024, 768)
-        stored = self.stored_norm_pos().split(",")
-        self.assertEqual((int(stored[2]) - int(stored[0]), int(stored[3]) - int(stored[1])),
-                         (339, 260))
+        stored = [int(n) for n in self.stored_norm_pos().split(",")]
+        self.assert_stored_frame_at(stored[0], stored[1])
 
     def test_full_screen_and_maximise_are_turned_down(self):
         self.store(AT_300_200)
@@ -123,7 +131,7 @@ class Placement(unittest.TestCase):
                 self.assertNotIn("FULLSCREEN", state)
                 self.assertNotIn("MAXIMIZED", state)
         self.close_with_x(window)
-        self.assertEqual(self.stored_norm_pos(), AT_300_200)
+        self.assert_stored_frame_at(300, 200)
 
     def test_a_sessions_end_closes_the_window_as_x_does(self):
         for sent, hidden in ((signal.SIGTERM, False), (signal.SIGHUP, True)):
@@ -138,9 +146,20 @@ class Placement(unittest.TestCase):
                     d.hide_with_underscore(window)
                 self.program.process.send_signal(sent)
                 self.assertEqual(self.program.wait_exit(), 0)
-                left, top = moved
-                self.assertEqual(self.stored_norm_pos(),
-                                 f"{left},{top},{left + 339},{top + 260}")
+                self.assert_stored_frame_at(*moved)
+
+    def test_a_window_destroyed_by_another_client_ends_the_program_as_a_close(self):
+        for hidden in (False, True):
+            with self.subTest(hidden=hidden):
+                self.store(AT_300_200)
+                window = self.start()
+                if hidden:
+                    d.hide_with_underscore(window)
+                d.run("xdotool", "windowclose", str(window))  # XDestroyWindow
+                # Before, the program went on with no window at all.
+                self.assertEqual(self.program.wait_exit(), 0)
+                self.assert_stored_frame_at(300, 200)
+                self.assertEqual(d.tray_icon(), None)
 
     def test_a_sessions_end_closes_an_open_box_and_does_not_wait(self):
         for name in ("a.txt", "A.TXT"):
@@ -154,7 +173,7 @@ class Placement(unittest.TestCase):
         self.program.process.send_signal(signal.SIGTERM)
         # Before, the program waited for the box's OK, however long that took.
         self.assertEqual(self.program.wait_exit(timeout=5), 0)
-        self.assertEqual(self.stored_norm_pos(), AT_300_200)
+        self.assert_stored_frame_at(300, 200)
 
     def test_a_sessions_end_writes_a_failed_save_to_standard_error_and_exits_with_1(self):
         for sent in (signal.SIGTERM, signal.SIGHUP):

@@ -59,20 +59,41 @@ ExfatVolume::ExfatVolume(unsigned megabytes)
         if (::truncate(image_.c_str(), static_cast<off_t>(megabytes) << 20) != 0)
             throw std::runtime_error("cannot size " + image_);
         run({findTool("mkfs.exfat"), image_});
-        std::string shown;
-        run({findTool("losetup"), "-f", "--show", image_}, &shown);
-        device_ = firstLine(shown);
         if (::mkdir(mountPoint_.c_str(), 0755) != 0)
             throw std::runtime_error("cannot create " + mountPoint_);
-        run({findTool("mount.exfat-fuse"), device_, mountPoint_});
-        mounted_ = true;
-        struct statfs info;
-        if (::statfs(mountPoint_.c_str(), &info) != 0 || info.f_type != fuseMagic)
-            throw std::runtime_error("no FUSE volume at " + mountPoint_);
+        attachAndMount();
     } catch (...) {
         takeDown();
         throw;
     }
+}
+
+void ExfatVolume::attachAndMount()
+{
+    std::string shown;
+    run({findTool("losetup"), "-f", "--show", image_}, &shown);
+    device_ = firstLine(shown);
+    run({findTool("mount.exfat-fuse"), device_, mountPoint_});
+    mounted_ = true;
+    struct statfs info;
+    if (::statfs(mountPoint_.c_str(), &info) != 0 || info.f_type != fuseMagic)
+        throw std::runtime_error("no FUSE volume at " + mountPoint_);
+}
+
+// The old device goes only once the new one is attached, so the volume comes back on another
+// device, as a card put back after another was plugged in does.
+void ExfatVolume::mountAgain()
+{
+    unmount();
+    std::string old = std::move(device_);
+    try {
+        attachAndMount();
+    } catch (...) {
+        detach(old);
+        takeDown();
+        throw;
+    }
+    detach(old);
 }
 
 ExfatVolume::~ExfatVolume()
@@ -81,6 +102,12 @@ ExfatVolume::~ExfatVolume()
 }
 
 void ExfatVolume::takeDown() noexcept
+{
+    unmount();
+    detach(device_);
+}
+
+void ExfatVolume::unmount() noexcept
 {
     if (mounted_) {
         // A file still open elsewhere keeps it busy for a moment; then let go lazily.
@@ -91,10 +118,14 @@ void ExfatVolume::takeDown() noexcept
             ::umount2(mountPoint_.c_str(), MNT_DETACH);
         mounted_ = false;
     }
-    if (!device_.empty()) {
+}
+
+void ExfatVolume::detach(std::string& device) noexcept
+{
+    if (!device.empty()) {
         // Detaches at once, or as soon as the exiting FUSE daemon lets go of it.
-        runCommand({findTool("losetup"), "-d", device_});
-        device_.clear();
+        runCommand({findTool("losetup"), "-d", device});
+        device.clear();
     }
 }
 
