@@ -6,13 +6,15 @@
 //   run_bench [--files N] [--rounds R] [--viewer] [--exfat ROOT --exfat-files N] ROOT...
 //
 // For each ROOT (an existing folder on the file system to measure) the folder "ROOT/Bench Folder"
-// is made, renamed, checked and removed once per contender and round; the table gives medians.
+// is made, renamed, checked and removed once per contender and round; the table gives medians and
+// ranges, and each contender's ratio to the floor of the same round (median and range).
 // An exFAT ROOT (a FUSE volume that ignores case) has its own, smaller count of files; there the
 // program runs against a loop that takes every name through a temporary name.
 // Without --viewer no trace viewer can be found: the run gets a private, empty runtime folder and
 // settings files that do not exist, so every trace send searches and finds nothing, as on a
-// machine without the viewer. With --viewer only the program runs, against the viewer that the
-// environment points to, and the records per second are reported.
+// machine without the viewer. With --viewer the program runs against the viewer that the
+// environment points to, beside its floor there: a C round trip per line on the viewer's main
+// socket (connect, send a 300-byte record, wait for the one-byte answer, close).
 
 #include "app/casemain.h"
 #include "bench/BenchFolder.h"
@@ -29,10 +31,12 @@
 #include "platform/system/Executable.h"
 #include "platform/system/FileIdentity.h"
 #include "platform/system/OpenFolder.h"
+#include "platform/system/TickCount.h"
 #include "platform/window/Application.h"
 #include "settings/Placement.h"
 #include "settings/SettingsFileName.h"
 #include "trace/TraceIntf.h"
+#include "trace/TraceRecord.h"
 #include "trace/ViewerLink.h"
 
 #include <QApplication>
@@ -50,7 +54,9 @@
 #include <spawn.h>
 #include <stdexcept>
 #include <string>
+#include <sys/socket.h>
 #include <sys/statfs.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -75,7 +81,7 @@ double median(std::vector<double> values)
 
 struct Options {
     int files = 100'000;
-    int rounds = 3;
+    int rounds = 7;
     bool viewer = false;
     std::string only; // contenders' keys, comma-separated, for profiling
     std::vector<std::string> roots;
@@ -284,6 +290,49 @@ double runUndo(const std::string& folder, const std::string& journalFile)
     return secondsSince(start);
 }
 
+// The floor with a viewer: per line a C round trip on the viewer's main socket, as a sender with
+// nothing else to do makes it: connect, send a 300-byte record, wait for the one-byte answer,
+// close. With names, each line is followed by that file's renameat2 in the list's order.
+double runRoundTrips(std::size_t lines, const std::string& folder = {},
+                     const std::vector<std::string>& names = {})
+{
+    const std::string socketPath = trace::mainSocketPath(trace::viewerSocketFolder());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socketPath.copy(address.sun_path, sizeof address.sun_path - 1);
+    std::string text = "/dev/shm/lettrix-bench.XXXXXX/Bench Folder/Photo 004711.JPG ";
+    text.resize(300 - trace::kRecordOverhead, 'x');
+    const auto start = Clock::now();
+    for (std::size_t i = 0; i < lines; ++i) {
+        const auto record = trace::encodeTraceLine(platform::tickCount(), "run_bench", text);
+        const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        std::uint8_t answer = 1;
+        if (fd < 0 ||
+            connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            send(fd, record.data(), record.size(), MSG_NOSIGNAL) !=
+                static_cast<ssize_t>(record.size()) ||
+            recv(fd, &answer, 1, 0) != 1)
+            throw std::runtime_error("the viewer took no line at " + socketPath);
+        close(fd);
+        if (i < names.size()) {
+            const std::string from = folder + "/" + names[i];
+            const std::string to = folder + "/" + conversion::lowerCaseName(names[i]);
+            renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+        }
+    }
+    return secondsSince(start);
+}
+
+// The client's part of a line: a trace send per file as the click makes it, on this thread,
+// nothing renamed.
+double runSends(const std::string& folder, const std::vector<std::string>& names)
+{
+    const auto start = Clock::now();
+    for (const std::string& name : names)
+        TraceClient->SendTraceMessage(folder + "/" + name);
+    return secondsSince(start);
+}
+
 void settle()
 {
     QCoreApplication::sendPostedEvents();
@@ -368,15 +417,48 @@ struct Result {
     std::size_t mismatches = 0;
 };
 
-void printRow(const std::string& label, const Result& result, double floorSeconds,
+// A contender's figure in each round against the floor's in the same round.
+std::vector<double> ratiosToFloor(const Result& result, const Result& floor)
+{
+    std::vector<double> ratios;
+    for (std::size_t round = 0; round < result.seconds.size() && round < floor.seconds.size();
+         ++round)
+        ratios.push_back(result.seconds[round] / floor.seconds[round]);
+    return ratios;
+}
+
+struct Spread {
+    double median = 0;
+    double low = 0;
+    double high = 0;
+};
+
+Spread spreadOf(const std::vector<double>& values)
+{
+    if (values.empty())
+        return {};
+    return {median(values), *std::min_element(values.begin(), values.end()),
+            *std::max_element(values.begin(), values.end())};
+}
+
+void printRow(const std::string& label, const Result& result, const Result* floor,
               std::size_t files)
 {
-    const double run = median(result.seconds);
-    const double best = *std::min_element(result.seconds.begin(), result.seconds.end());
     const auto perFile = 1e6 / static_cast<double>(files);
-    std::printf("  %-38s %8.2f %8.2f %7.2fx %8.3f %8.3f  %s\n", label.c_str(), run * perFile,
-                best * perFile, floorSeconds > 0 ? run / floorSeconds : 0.0, run,
-                median(result.preparation), result.mismatches ? "NAMES WRONG" : "ok");
+    const Spread run = spreadOf(result.seconds);
+    const Spread ratio = floor ? spreadOf(ratiosToFloor(result, *floor)) : Spread{};
+    std::printf("  %-38s %8.2f %7.2f-%-7.2f %5.3fx %5.3f-%-5.3f %8.3f  %s\n", label.c_str(),
+                run.median * perFile, run.low * perFile, run.high * perFile, ratio.median,
+                ratio.low, ratio.high, median(result.preparation),
+                result.mismatches ? "NAMES WRONG" : "ok");
+}
+
+// The goal line: a contender's median ratio to the floor of its rounds against a limit.
+void printGoal(const char* what, const Result& result, const Result& floor, double limit)
+{
+    const Spread ratio = spreadOf(ratiosToFloor(result, floor));
+    std::printf("  goal (%s at most %.2fx its floor): %s, %.3fx (range %.3f-%.3f)\n", what, limit,
+                ratio.median <= limit ? "met" : "NOT met", ratio.median, ratio.low, ratio.high);
 }
 
 void measureRoot(TForm1& form, const Options& options, const std::string& root,
@@ -401,9 +483,9 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
     const std::string journal = root + "/run_bench.undo";
     const std::string settingsFile =
         std::exchange(form.options->IniFileName, root + "/run_bench.dat");
+    contenders.push_back({"engine", "the run alone (ConversionRun)",
+                          [&](const std::string& f) { return runEngine(f, journal); }});
     if (!options.viewer) {
-        contenders.push_back({"engine", "the run alone (ConversionRun)",
-                              [&](const std::string& f) { return runEngine(f, journal); }});
         contenders.push_back({"engine-bare", "the run alone, no journal",
                               [](const std::string& f) { return runEngine(f, {}); }});
         contenders.push_back({"undo", "its undo (UndoRun)",
@@ -415,6 +497,18 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
             {"identities", "the run's look at its files' identities",
              [&](const std::string& f) { return runJournalWrite(f, journal, true); }, true});
     }
+    if (options.viewer)
+        contenders.push_back({"floor", "floor: C round trip to the viewer",
+                              [files](const std::string&) { return runRoundTrips(files); }, true});
+    if (options.viewer)
+        contenders.push_back(
+            {"trip-rename", "the same, then the file's renameat2", [files](const std::string& f) {
+                 return runRoundTrips(files, f,
+                                      browse::readListedFiles(f, browse::NameOrder()).value());
+             }});
+    if (options.viewer)
+        contenders.push_back({"sends", "the trace sends alone, nothing renamed",
+                              [&](const std::string& f) { return runSends(f, names); }, true});
     contenders.push_back({"program", "Lettrix! (the button's click)", [&](const std::string& f) {
                               program.push_back(runProgram(form, f, root, files));
                               return program.back().click;
@@ -459,13 +553,13 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         }
     }
 
-    std::printf("\n%s  %s  (%zu files, median of %d rounds)\n", fileSystemName(root).c_str(),
-                folder.c_str(), files, options.rounds);
-    std::printf("  %-38s %8s %8s %8s %8s %8s\n", "contender", "us/file", "best", "x floor", "run s",
-                "prep s");
-    const double floorSeconds = results.count("floor") ? median(results["floor"].seconds) : 0;
+    std::printf("\n%s  %s  (%zu files, median and range of %d rounds)\n",
+                fileSystemName(root).c_str(), folder.c_str(), files, options.rounds);
+    std::printf("  %-38s %8s %-15s %6s %-11s %8s\n", "contender", "us/file", " range", "x floor",
+                " range", "prep s");
+    const Result* floor = results.count("floor") ? &results["floor"] : nullptr;
     for (const Contender& contender : contenders)
-        printRow(contender.label, results[contender.key], floorSeconds, files);
+        printRow(contender.label, results[contender.key], floor, files);
     std::filesystem::remove(journal);
     form.options->IniFileName = settingsFile;
     if (results.count("engine") && results.count("undo")) {
@@ -512,34 +606,25 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         programMedian(&ProgramFigures::list), programMedian(&ProgramFigures::list) * perFile,
         programMedian(&ProgramFigures::reload), programMedian(&ProgramFigures::reload) * perFile,
         programMedian(&ProgramFigures::settle), programMedian(&ProgramFigures::peakMb));
+    const Result& ours = results["program"];
     if (options.viewer) {
         std::printf("  with the viewer: %.0f records/s over the click\n",
                     static_cast<double>(files) / programMedian(&ProgramFigures::click));
+        if (floor)
+            printGoal("a line of the click", ours, *floor, 1.10);
         return;
     }
-    if (!options.only.empty())
+    if (!floor || !options.only.empty())
         return;
-    const double ours = median(results["program"].seconds);
     if (ignoresCase) {
-        std::printf("  goal (within 1.3x of the floor): %s, %.2fx\n",
-                    ours <= 1.3 * floorSeconds ? "met" : "NOT met", ours / floorSeconds);
+        printGoal("the click", ours, *floor, 1.3);
         return;
     }
-    double bestPeer = 0;
+    printGoal("the click", ours, *floor, fileSystemName(root) == "tmpfs" ? 1.03 : 1.02);
+    std::printf("  beside it, the click against each peer (median of the rounds' ratios):");
     for (const char* peer : {"python", "perl", "mmv"})
-        if (const double seconds = median(results[peer].seconds);
-            bestPeer == 0 || seconds < bestPeer)
-            bestPeer = seconds;
-    if (fileSystemName(root) == "tmpfs")
-        std::printf("  goal (faster than every peer, within 1.10x of the floor): %s, %.2fx the "
-                    "floor, %.2fx the best peer\n",
-                    ours < bestPeer && ours <= 1.10 * floorSeconds ? "met" : "NOT met",
-                    ours / floorSeconds, ours / bestPeer);
-    else
-        std::printf("  goal (no slower than the best peer beyond 3 %%): %s, %.2fx the best peer, "
-                    "%.2fx the floor\n",
-                    ours <= 1.03 * bestPeer ? "met" : "NOT met", ours / bestPeer,
-                    ours / floorSeconds);
+        std::printf(" %s %.3fx", peer, spreadOf(ratiosToFloor(ours, results[peer])).median);
+    std::printf("\n");
 }
 
 } // namespace

@@ -75,25 +75,36 @@ platform::SocketWait TTraceViewerClient::waitFromNow() const
     return {std::chrono::steady_clock::now() + limit_, shouldStop_};
 }
 
-// Searched afresh at every send: the search's watch sees what changed since the last one.
+// Searched afresh at every send: the search's watch sees what changed since the last one, the
+// folder's being private included.
 SysResult<OwnConnection> TTraceViewerClient::findTarget(std::uint64_t now)
 {
     search_.update(now);
-    // The folder's own look stays at every send that may reach a viewer.
-    if (search_.socketThere() && platform::isPrivateFolder(search_.socketFolder())) {
-        auto viewer = BypassSatellite ? connectViewer(search_.mainSocket())
-                                      : connectViewer(search_.satelliteSocket());
-        if (!viewer && !BypassSatellite && !viewerThereButDropped(viewer.error()))
-            viewer = connectViewer(search_.mainSocket());
-        if (viewer || viewerThereButDropped(viewer.error()))
+    for (bool lookedAgain = false;; lookedAgain = true) {
+        if (auto viewer = connectFound(); viewer || viewerThereButDropped(viewer.error()))
             return viewer;
+        const std::string& commandLine = search_.commandLine();
+        if (commandLine.empty())
+            return SysResult<OwnConnection>::failure(ENOENT);
+        if (startHeldBack(commandLine))
+            return SysResult<OwnConnection>::failure(EBUSY);
+        if (lookedAgain)
+            return startViewer(commandLine);
+        // The watch may tell of a viewer that came up a moment ago only later; a start costs
+        // far more than a look.
+        search_.lookAgain();
     }
-    const std::string& commandLine = search_.commandLine();
-    if (commandLine.empty())
-        return SysResult<OwnConnection>::failure(ENOENT);
-    if (startHeldBack(commandLine))
-        return SysResult<OwnConnection>::failure(EBUSY);
-    return startViewer(commandLine);
+}
+
+// The satellite where it is there and not bypassed, else the main window.
+SysResult<OwnConnection> TTraceViewerClient::connectFound()
+{
+    auto viewer = SysResult<OwnConnection>::failure(ENOENT);
+    if (!BypassSatellite && search_.satelliteThere())
+        viewer = connectViewer(search_.satelliteSocket());
+    if (!viewer && !viewerThereButDropped(viewer.error()) && search_.mainThere())
+        viewer = connectViewer(search_.mainSocket());
+    return viewer;
 }
 
 // Started from this command line before and not answering yet: its lines are dropped until it

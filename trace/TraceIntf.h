@@ -44,6 +44,7 @@ public:
 
 private:
     platform::SysResult<platform::OwnConnection> findTarget(std::uint64_t now);
+    platform::SysResult<platform::OwnConnection> connectFound();
     bool startHeldBack(const std::string& commandLine) const;
     platform::SysResult<platform::OwnConnection> connectViewer(const std::string& socket);
     platform::SysResult<platform::OwnConnection> startViewer(const std::string& commandLine);

@@ -15,11 +15,15 @@ ViewerSearch::ViewerSearch(std::string socketFolder, std::string systemConfig)
 
 void ViewerSearch::update(std::uint64_t now)
 {
-    if (!watch_.changedSinceLastLook(now))
-        return;
-    socketThere_ =
-        platform::isPrivateFolder(socketFolder_) &&
-        (platform::socketFileAt(satelliteSocket_) || platform::socketFileAt(mainSocket_));
+    if (watch_.changedSinceLastLook(now))
+        lookAgain();
+}
+
+void ViewerSearch::lookAgain()
+{
+    const bool folderPrivate = platform::isPrivateFolder(socketFolder_);
+    satelliteThere_ = folderPrivate && platform::socketFileAt(satelliteSocket_);
+    mainThere_ = folderPrivate && platform::socketFileAt(mainSocket_);
     commandLine_ = readViewerCommandLine(systemConfig_);
 }
 

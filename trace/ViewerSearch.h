@@ -18,9 +18,12 @@ public:
     // At the start of every send, with its millisecond count: asks the watch, and looks again
     // where anything changed.
     void update(std::uint64_t now);
+    // Looks again now, whatever the watch says.
+    void lookAgain();
 
-    // A socket of either window in the sockets' folder, while it is private.
-    bool socketThere() const { return socketThere_; }
+    // The socket of each window in the sockets' folder, while it is private.
+    bool satelliteThere() const { return satelliteThere_; }
+    bool mainThere() const { return mainThere_; }
     // [Viewer] ExePath, empty where the viewer counts as not installed.
     const std::string& commandLine() const { return commandLine_; }
 
@@ -34,7 +37,8 @@ private:
     std::string mainSocket_;
     std::string systemConfig_;
     platform::PathChangeWatch watch_;
-    bool socketThere_ = false;
+    bool satelliteThere_ = false;
+    bool mainThere_ = false;
     std::string commandLine_;
 };
 

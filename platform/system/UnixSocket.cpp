@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <thread>
 #include <unistd.h>
 
 namespace platform {
@@ -36,23 +37,23 @@ std::optional<sockaddr_un> socketAddress(const std::string& path)
     return address;
 }
 
-// A blocking call on a socket gives up after this long with EAGAIN, so that a wait can look at
-// its deadline and its stop check in between.
+// A wait on a socket looks at its deadline and its stop check at least this often.
 constexpr std::chrono::milliseconds kWaitSlice{50};
+// A listener whose queue of connections is full gives no sign when it has room again.
+constexpr std::chrono::milliseconds kFullQueueRetry{5};
 
-void setWaitSlice(int fd)
+// Waits until the socket is ready for the events, the slice has passed, or a signal came.
+void waitForSocket(int fd, short events)
 {
-    timeval value{};
-    value.tv_usec = static_cast<suseconds_t>(
-        std::chrono::duration_cast<std::chrono::microseconds>(kWaitSlice).count());
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &value, sizeof value);
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
+    pollfd watched{fd, events, 0};
+    poll(&watched, 1, static_cast<int>(kWaitSlice.count()));
 }
 
-// Repeats a call that gives up after a slice (EAGAIN) or at a signal (EINTR) until it is done
-// one way or the other, the deadline has passed or the stop check says so. The call gives back
-// 0 or the errno it met.
-template <class Call> SysResult<void> retryInSlices(const SocketWait& wait, Call call)
+// Repeats a call on a non-blocking socket until it is done one way or the other, the deadline
+// has passed or the stop check says so; while the call would block (EAGAIN) or met a signal
+// (EINTR), it waits a moment in between. The call gives back 0 or the errno it met.
+template <class Call, class Pause>
+SysResult<void> retryUntilDone(const SocketWait& wait, Call call, Pause pause)
 {
     for (;;) {
         const int error = call();
@@ -62,7 +63,15 @@ template <class Call> SysResult<void> retryInSlices(const SocketWait& wait, Call
             return SysResult<void>::failure(ETIMEDOUT);
         if (wait.shouldStop && wait.shouldStop())
             return SysResult<void>::failure(ECANCELED);
+        pause();
     }
+}
+
+// The user this program runs as, which does not change while it runs.
+uid_t ownUser()
+{
+    static const uid_t user = geteuid();
+    return user;
 }
 
 // Whether a listener is there: a connect that never waits, where a full queue counts as a
@@ -104,7 +113,7 @@ FileDescriptor takeOverLock(const std::string& path)
 bool isPrivateFolder(const std::string& path)
 {
     struct stat info {};
-    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() &&
+    return lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ownUser() &&
            (info.st_mode & 077) == 0;
 }
 
@@ -136,22 +145,26 @@ SysResult<OwnConnection> connectOwnSeqPacket(const std::string& path, const Sock
     const auto file = socketFileAt(path);
     if (!file)
         return Result::failure(file.error());
-    FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    FileDescriptor fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!fd)
         return Result::failure(errno);
-    // On a Unix socket the send timeout also bounds a connect that waits for a full backlog.
-    setWaitSlice(fd.get());
-    const auto connected = retryInSlices(wait, [&] {
-        if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) == 0)
-            return 0;
-        return errno == EISCONN ? 0 : errno;
-    });
+    // A full queue of connections is EAGAIN at once, and gives no sign when it has room again:
+    // it is tried again a moment later.
+    const auto connected = retryUntilDone(
+        wait,
+        [&] {
+            if (connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) ==
+                0)
+                return 0;
+            return errno == EISCONN ? 0 : errno;
+        },
+        [] { std::this_thread::sleep_for(kFullQueueRetry); });
     if (!connected)
         return Result::failure(connected.error());
     const auto peer = peerCredentials(fd.get());
     if (!peer)
         return Result::failure(peer.error());
-    if (peer->uid != geteuid())
+    if (peer->uid != ownUser())
         return Result::failure(EPERM);
     return OwnConnection{std::move(fd), peer->pid, file.value()};
 }
@@ -159,22 +172,31 @@ SysResult<OwnConnection> connectOwnSeqPacket(const std::string& path, const Sock
 SysResult<void> sendAndAwaitAnswer(int fd, std::span<const std::uint8_t> message,
                                    const SocketWait& wait)
 {
-    const auto sent = retryInSlices(wait, [&] {
-        const ssize_t size = send(fd, message.data(), message.size(), MSG_NOSIGNAL);
-        if (size < 0)
-            return errno;
-        // A message goes whole or not at all.
-        return static_cast<std::size_t>(size) == message.size() ? 0 : EMSGSIZE;
-    });
+    const auto sent = retryUntilDone(
+        wait,
+        [&] {
+            const ssize_t size =
+                send(fd, message.data(), message.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (size < 0)
+                return errno;
+            // A message goes whole or not at all.
+            return static_cast<std::size_t>(size) == message.size() ? 0 : EMSGSIZE;
+        },
+        [fd] { waitForSocket(fd, POLLOUT); });
     if (!sent)
         return sent;
-    return retryInSlices(wait, [&] {
-        std::uint8_t answer = 0;
-        const ssize_t got = recv(fd, &answer, 1, 0);
-        if (got < 0)
-            return errno;
-        return got == 1 ? 0 : EPIPE;
-    });
+    // The answer takes the viewer a moment: waited for first, then read.
+    waitForSocket(fd, POLLIN);
+    return retryUntilDone(
+        wait,
+        [&] {
+            std::uint8_t answer = 0;
+            const ssize_t got = recv(fd, &answer, 1, MSG_DONTWAIT);
+            if (got < 0)
+                return errno;
+            return got == 1 ? 0 : EPIPE;
+        },
+        [fd] { waitForSocket(fd, POLLIN); });
 }
 
 SysResult<ucred> peerCredentials(int fd)

@@ -48,9 +48,9 @@ struct OwnConnection {
     SocketFileId socketFile;
 };
 
-// Connects to the SOCK_SEQPACKET socket at path. Fails where the path is not a socket itself
-// (ENOENT, ENOTSOCK), nothing accepts there (ECONNREFUSED), the listener is another user (EPERM),
-// or its queue stays full through the wait.
+// Connects to the SOCK_SEQPACKET socket at path; the connection does not block. Fails where the
+// path is not a socket itself (ENOENT, ENOTSOCK), nothing accepts there (ECONNREFUSED), the
+// listener is another user (EPERM), or its queue stays full through the wait.
 SysResult<OwnConnection> connectOwnSeqPacket(const std::string& path, const SocketWait& wait);
 
 // Sends one message and waits for the one-byte answer. A peer that has gone is EPIPE.

@@ -367,6 +367,19 @@ protected:
         ASSERT_TRUE(sigpipeEndsTheProcess());
     }
     std::string mainSocket() const { return (root / "runtime/trace-viewer/main.sock").string(); }
+    // A close while the first file is in hand: its line has reached the viewer, which keeps it
+    // waiting for the answer.
+    void closeOnceTheFirstLineIsRead(const FakeViewer& viewer)
+    {
+        auto* watch = new QTimer(window);
+        QObject::connect(watch, &QTimer::timeout, window, [this, watch, &viewer] {
+            if (viewer.recordsRead() == 0)
+                return;
+            watch->stop();
+            window->close();
+        });
+        watch->start(1);
+    }
 };
 
 TEST_F(RunWithFailingViewer, AViewerThatNeverAnswersCostsARunOneLimitAndIsTriedAgainByTheNext)
@@ -437,14 +450,14 @@ TEST_F(RunWithFailingViewer, AClosedWindowEndsTheWaitForAHungViewerWithinASecond
     EXPECT_TRUE(fs::exists(settingsFile));
 }
 
-// Each line costs the viewer's limit, so that the window's events are handled after every file.
+// The close comes while the first file's line waits for the hung viewer.
 TEST_F(RunWithFailingViewer, ClosingTheWindowMidRunStopsAfterTheFileInHandThenCloses)
 {
     FakeViewer hung(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
     ASSERT_TRUE(hung.listening());
     openOn({"ONE.TXT", "THREE.TXT", "TWO.TXT"});
     const auto contentsBefore = valuesOf(contentsOf(folder));
-    QTimer::singleShot(0, window, [this] { window->close(); });
+    closeOnceTheFirstLineIsRead(hung);
     window->Button1->click();
 
     EXPECT_EQ(hung.recordsRead(), 1);
@@ -464,7 +477,7 @@ TEST_F(RunWithFailingViewer, ARunStoppedByACloseShowsNoBoxForTheFilesThatKeptThe
     ASSERT_TRUE(hung.listening());
     openOn({"ONE.TXT", "TWO.TXT"});
     fs::remove(folder / "ONE.TXT");
-    QTimer::singleShot(0, window, [this] { window->close(); });
+    closeOnceTheFirstLineIsRead(hung);
     window->Button1->click();
 
     EXPECT_EQ(hung.recordsRead(), 1);
