@@ -40,21 +40,28 @@ std::optional<std::string> recordedFolderPathNow(const JournalFolder& folder)
     return platform::mountedPathOf({folder.volume, folder.within});
 }
 
+namespace {
+
+// Where the folder's volume cannot be told now (no udev link and a device that cannot be
+// read), its numbers tell it as on any other volume.
+bool isRecordedFolder(const JournalFolder& now, const JournalFolder& recorded)
+{
+    return sameFolder(now, recorded) ||
+           (now.volume.empty() && now.device == recorded.device && now.inode == recorded.inode);
+}
+
+} // namespace
+
 platform::SysResult<platform::FileDescriptor> openRecordedFolder(const JournalFolder& folder,
                                                                  std::string& path)
 {
     using Result = platform::SysResult<platform::FileDescriptor>;
-    const auto now = recordedFolderPathNow(folder);
-    if (!now)
-        return Result::failure(ENOENT);
-    path = *now;
+    path = recordedFolderPathNow(folder).value_or(folder.path);
     auto opened = platform::openFolder(path.empty() ? "/" : path);
     if (!opened)
         return opened;
     const auto record = journalFolderOf(path, opened.value());
-    if (!record)
-        return Result::failure(ESTALE);
-    if (!sameFolder(*record, folder))
+    if (!record || !isRecordedFolder(*record, folder))
         return Result::failure(ESTALE);
     return opened;
 }

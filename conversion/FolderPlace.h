@@ -21,8 +21,9 @@ bool sameFolder(const JournalFolder& one, const JournalFolder& other);
 // now, or the recorded path. Nothing where its volume is not mounted.
 std::optional<std::string> recordedFolderPathNow(const JournalFolder& folder);
 
-// The recorded folder opened where it is now, with its identity checked: ENOENT where it is not
-// there, ESTALE where another folder is at its place.
+// The recorded folder opened where it is now, with its identity checked: ESTALE where another
+// folder is at its place. Where the volume of a folder recorded by its volume cannot be told now,
+// the recorded path and numbers stand in, as on any other volume.
 platform::SysResult<platform::FileDescriptor> openRecordedFolder(const JournalFolder& folder,
                                                                  std::string& path);
 

@@ -11,9 +11,9 @@ namespace conversion {
 // last journal until the outcomes are written, and let go when the process ends however it ends.
 class JournalLock {
 public:
-    // Takes it for the journal at journalFile. A lock held by another run fails with
-    // EWOULDBLOCK at once; a lock file that cannot be made leaves the lock untaken, as no journal
-    // can be written there either.
+    // Takes it for the journal at journalFile, at once or not at all: where another run or undo
+    // holds it, heldElsewhere() says so. A lock file that cannot be made leaves the lock untaken,
+    // as no journal can be written there either.
     explicit JournalLock(const std::string& journalFile);
 
     bool heldElsewhere() const { return heldElsewhere_; }

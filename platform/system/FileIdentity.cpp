@@ -18,7 +18,7 @@ std::int64_t nanoseconds(const struct statx_timestamp& time)
     return time.tv_sec * 1'000'000'000 + time.tv_nsec;
 }
 
-// Below this many a thread costs more than it saves.
+// Below this many a thread costs more than it saves; beyond eight threads a look gains little.
 constexpr std::size_t namesPerThread = 4096;
 
 } // namespace
@@ -55,7 +55,7 @@ std::vector<FileIdentity> lookAtFiles(int folder, const std::vector<const std::s
     };
     const std::size_t threads =
         std::clamp<std::size_t>(names.size() / namesPerThread, 1,
-                                std::max(1u, std::min(4u, std::thread::hardware_concurrency())));
+                                std::max(1u, std::min(8u, std::thread::hardware_concurrency())));
     std::vector<std::jthread> helpers;
     const std::size_t share = (names.size() + threads - 1) / threads;
     for (std::size_t t = 1; t < threads; ++t)

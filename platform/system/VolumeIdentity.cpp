@@ -118,27 +118,33 @@ std::optional<VolumePlace> volumePlaceOf(int folder)
     std::string uuid = uuidOfDevice(holder->source);
     if (uuid.empty())
         return std::nullopt;
-    const std::string below =
-        holder->mountPoint == "/" ? path : path.substr(holder->mountPoint.size());
-    std::string within = holder->root == "/" ? below : holder->root + below;
-    if (within.empty())
-        within = "/";
-    return VolumePlace{std::move(uuid), std::move(within)};
+    return VolumePlace{std::move(uuid), pathWithinVolume(*holder, path)};
 }
 
 std::optional<std::string> mountedPathOf(const VolumePlace& place)
 {
     for (const Mount& mount : currentMounts()) {
-        if (!isWithin(place.within, mount.root) || !isNumberedAfresh(mount) ||
-            uuidOfDevice(mount.source) != place.volume)
-            continue;
-        const std::string below =
-            mount.root == "/" ? place.within : place.within.substr(mount.root.size());
-        const std::string point = mount.mountPoint == "/" ? std::string() : mount.mountPoint;
-        std::string path = below == "/" ? point : point + below;
-        return path;
+        auto path = pathOfPlaceIn(mount, place.within);
+        if (path && isNumberedAfresh(mount) && uuidOfDevice(mount.source) == place.volume)
+            return path;
     }
     return std::nullopt;
+}
+
+std::string pathWithinVolume(const Mount& mount, const std::string& path)
+{
+    const std::string below = mount.mountPoint == "/" ? path : path.substr(mount.mountPoint.size());
+    const std::string within = mount.root == "/" ? below : mount.root + below;
+    return within.empty() ? "/" : within;
+}
+
+std::optional<std::string> pathOfPlaceIn(const Mount& mount, const std::string& within)
+{
+    if (!isWithin(within, mount.root))
+        return std::nullopt;
+    const std::string below = mount.root == "/" ? within : within.substr(mount.root.size());
+    const std::string point = mount.mountPoint == "/" ? std::string() : mount.mountPoint;
+    return below == "/" ? point : point + below;
 }
 
 } // namespace platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/system/Volumes.h"
+
 #include <optional>
 #include <string>
 
@@ -21,5 +23,11 @@ std::optional<VolumePlace> volumePlaceOf(int folder);
 // The path at which that folder of that volume is mounted now; nothing where the volume is not
 // mounted, or not with that folder in sight.
 std::optional<std::string> mountedPathOf(const VolumePlace& place);
+
+// The path from the volume's root of a path at or below the mount's point, and back: the path
+// at which the mount shows that place of its volume ("" for the root of the file-system tree),
+// nothing where the mount shows another part of its volume.
+std::string pathWithinVolume(const Mount& mount, const std::string& path);
+std::optional<std::string> pathOfPlaceIn(const Mount& mount, const std::string& within);
 
 } // namespace platform

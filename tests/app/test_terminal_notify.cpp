@@ -1,5 +1,5 @@
-#include "tests/app/ProgramRun.h"
 #include "tests/support/Folder.h"
+#include "tests/support/ProgramProcess.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -67,8 +67,9 @@ protected:
     // Runs the program to its end while the stand-in takes calls; its exit status.
     int run(const std::vector<std::string>& arguments, std::size_t noticesAfter)
     {
-        testsupport::ProgramRun started(programFolder.at("lettrix2000"), arguments,
-                                        {{}, {{"DISPLAY", std::nullopt}}, -1});
+        std::vector<std::string> words{programFolder.at("lettrix2000")};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        testsupport::ProgramProcess started(words, "/", {"DISPLAY="});
         const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         int status = -2;
         while ((status == -2 || server.received.size() < noticesAfter) &&

@@ -1,7 +1,7 @@
 #include "conversion/JournalLock.h"
-#include "tests/app/ProgramRun.h"
 #include "tests/support/ConversionCases.h"
 #include "tests/support/Folder.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/trace/TraceTestSupport.h"
 
 #include <algorithm>
@@ -17,7 +17,7 @@
 
 namespace fs = std::filesystem;
 using Names = std::vector<std::string>;
-using testsupport::ProgramRun;
+using testsupport::ProgramProcess;
 
 namespace {
 
@@ -40,14 +40,16 @@ protected:
     static std::string program() { return programFolder->at("lettrix2000"); }
     static std::string journal() { return programFolder->at("lettrix2000.undo"); }
 
-    static ProgramRun::Options withoutDisplay()
+    // A window, or a platform plugin loaded for nothing, would fail on this.
+    static inline const Names withoutDisplay = {
+        "DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM=no-such-platform"};
+    static constexpr std::chrono::seconds runLimit{60};
+
+    static Names programWith(const Names& arguments)
     {
-        // A window, or a platform plugin loaded for nothing, would fail on this.
-        return {{},
-                {{"DISPLAY", std::nullopt},
-                 {"WAYLAND_DISPLAY", std::nullopt},
-                 {"QT_QPA_PLATFORM", "no-such-platform"}},
-                -1};
+        Names words{program()};
+        words.insert(words.end(), arguments.begin(), arguments.end());
+        return words;
     }
 
     struct Ended {
@@ -55,10 +57,10 @@ protected:
         std::string out;
         std::string err;
     };
-    Ended run(const Names& arguments, const ProgramRun::Options& options = withoutDisplay()) const
+    static Ended run(const Names& arguments, const std::string& workingFolder = "/")
     {
-        ProgramRun started(program(), arguments, options);
-        const int status = started.wait();
+        ProgramProcess started(programWith(arguments), workingFolder, withoutDisplay, {true});
+        const int status = started.waitForExit(runLimit);
         return {status, started.output(), started.errorOutput()};
     }
 
@@ -154,11 +156,8 @@ TEST_F(TerminalRun, ListsTheFilesTheListShowsInItsOrder)
     ASSERT_EQ(mkfifo(folder.at("Pipe.TXT").c_str(), 0600), 0);
     fs::create_symlink("A.txt", folder.at("Link.TXT"));
     fs::create_symlink("nowhere", folder.at("Dead.TXT"));
-    ProgramRun::Options options = withoutDisplay();
-    options.workingFolder = fs::path(folder.path()).parent_path();
-    const Names arguments = {"--lowercase", "--dry-run",
-                             fs::path(folder.path()).filename().string()};
-    const Ended dry = run(arguments, options);
+    const Ended dry = run({"--lowercase", "--dry-run", fs::path(folder.path()).filename().string()},
+                          fs::path(folder.path()).parent_path());
     EXPECT_EQ(dry.status, 0) << dry.err;
     EXPECT_EQ(dry.out, "A.txt -> a.txt\nC.TXT -> c.txt\nLink.TXT -> link.txt\n"
                        "Two\\nLines.TXT -> two\\nlines.txt\n");
@@ -298,11 +297,10 @@ TEST_F(TerminalRun, AProgressBarOnATerminalOnly)
     int terminal = -1;
     int side = -1;
     ASSERT_EQ(openpty(&terminal, &side, nullptr, nullptr, nullptr), 0);
-    ProgramRun::Options options = withoutDisplay();
-    options.errorTerminal = side;
-    ProgramRun started(program(), {"--uppercase", folder.path()}, options);
+    ProgramProcess started(programWith({"--uppercase", folder.path()}), "/", withoutDisplay,
+                           {false, side});
     close(side);
-    EXPECT_EQ(started.wait(), 0);
+    EXPECT_EQ(started.waitForExit(runLimit), 0);
     std::string shown;
     char buffer[4096];
     for (ssize_t got; (got = read(terminal, buffer, sizeof buffer)) > 0;)
@@ -322,13 +320,14 @@ TEST_F(TerminalRun, StopSignalsEndTheRunAfterTheFileInHand)
         {
             const FakeViewer viewer(mainSocket(), FakeViewer::Behaviour::ReadsNeverAnswers);
             ASSERT_TRUE(viewer.listening());
-            ProgramRun started(program(), {"--lowercase", folder.path()}, withoutDisplay());
+            ProgramProcess started(programWith({"--lowercase", folder.path()}), "/", withoutDisplay,
+                                   {true});
             const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             while (viewer.recordsRead() == 0 && std::chrono::steady_clock::now() < giveUp)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             ASSERT_EQ(viewer.recordsRead(), 1);
-            kill(started.pid(), signal);
-            EXPECT_EQ(started.wait(), status) << started.errorOutput();
+            started.signal(signal);
+            EXPECT_EQ(started.waitForExit(runLimit), status) << started.errorOutput();
             EXPECT_EQ(onDisk(), (Names{"B.TXT", "C.TXT", "a.txt"}));
             EXPECT_NE(started.output().find("Stopped. Renamed 1 of 3 files"), std::string::npos)
                 << started.output();

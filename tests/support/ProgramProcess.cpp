@@ -14,11 +14,28 @@ extern char** environ;
 
 namespace testsupport {
 
+namespace {
+
+std::string readAll(int file)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    for (off_t at = 0; (got = pread(file, buffer, sizeof buffer, at)) > 0; at += got)
+        text.append(buffer, static_cast<std::size_t>(got));
+    return text;
+}
+
+} // namespace
+
 ProgramProcess::ProgramProcess(const std::vector<std::string>& words, const std::string& folder,
-                               const std::vector<std::string>& environment)
+                               const std::vector<std::string>& environment,
+                               const ErrorStream& error)
 {
     output_ = memfd_create("program-output", MFD_CLOEXEC);
-    if (output_ < 0 || words.empty())
+    if (error.apart)
+        error_ = memfd_create("program-error", MFD_CLOEXEC);
+    if (output_ < 0 || (error.apart && error_ < 0) || words.empty())
         return;
     std::vector<std::string> variables = environment;
     for (char** entry = environ; *entry; ++entry)
@@ -36,7 +53,8 @@ ProgramProcess::ProgramProcess(const std::vector<std::string>& words, const std:
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, output_, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, output_, STDERR_FILENO);
+    posix_spawn_file_actions_adddup2(
+        &actions, error.to >= 0 ? error.to : (error.apart ? error_ : output_), STDERR_FILENO);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
@@ -59,6 +77,8 @@ ProgramProcess::~ProgramProcess()
     }
     if (output_ >= 0)
         close(output_);
+    if (error_ >= 0)
+        close(error_);
 }
 
 bool ProgramProcess::catches(int signal) const
@@ -93,12 +113,12 @@ int ProgramProcess::waitForExit(std::chrono::milliseconds limit)
 
 std::string ProgramProcess::output() const
 {
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    for (off_t at = 0; (got = pread(output_, buffer, sizeof buffer, at)) > 0; at += got)
-        text.append(buffer, static_cast<std::size_t>(got));
-    return text;
+    return readAll(output_);
+}
+
+std::string ProgramProcess::errorOutput() const
+{
+    return error_ >= 0 ? readAll(error_) : std::string();
 }
 
 } // namespace testsupport

@@ -8,14 +8,21 @@
 
 namespace testsupport {
 
+// Where a program's standard error goes other than with its standard output.
+struct ErrorStream {
+    bool apart = false; // a file in memory of its own, read by errorOutput()
+    int to = -1;        // this descriptor (a terminal, say), where not -1
+};
+
 // A program started in a process group of its own, in a working folder, with some variables
 // added to this process's environment; standard output and error go together to a file in
-// memory, so that the program never waits for the test to read them. The whole group is killed
-// at destruction, so that nothing the program started outlives the test.
+// memory (or error as ErrorStream says), so that the program never waits for the test to read
+// them. The whole group is killed at destruction, so that nothing the program started outlives
+// the test.
 class ProgramProcess {
 public:
     ProgramProcess(const std::vector<std::string>& words, const std::string& folder,
-                   const std::vector<std::string>& environment = {});
+                   const std::vector<std::string>& environment = {}, const ErrorStream& error = {});
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
     ProgramProcess& operator=(const ProgramProcess&) = delete;
@@ -29,10 +36,14 @@ public:
     int waitForExit(std::chrono::milliseconds limit);
     // Standard output and error up to now.
     std::string output() const;
+    // Standard error up to now, where it goes apart.
+    std::string errorOutput() const;
+    pid_t pid() const { return pid_; }
 
 private:
     pid_t pid_ = -1;
     int output_ = -1;
+    int error_ = -1;
     bool reaped_ = false;
     int exitStatus_ = -1;
 };
