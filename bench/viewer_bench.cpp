@@ -4,11 +4,12 @@
 // Beside them, the same round trip with both ends in plain Python (round_trip.py).
 // Print mode's output is checked afterwards: every line there, in order, times never going back;
 // its resident size is taken before it ends. Then the window's memory: the viewer's resident
-// size after 1000 lines, after M more and after M/2 more again, where M is the window's history
-// (the default one; the user's settings are not read), so that the last stretch only replaces.
+// size after 1000 lines, after M more and after each of S stretches of M/2 more, with a history
+// of M lines (--history-lines; the default is 1000000), so that the last stretches only replace.
 //
-//   viewer_bench [--lines N] [--rounds R] [--memory-lines M]
-//       (defaults: 100000 lines, 3 rounds, 1000000 memory lines; 0 leaves the memory out)
+//   viewer_bench [--lines N] [--rounds R] [--memory-lines M] [--stretches S]
+//       (defaults: 100000 lines, 3 rounds, 1000000 memory lines, 4 stretches; 0 memory lines
+//       leaves the memory out)
 //
 // Window mode needs a display (xvfb-run -a, or DISPLAY set).
 
@@ -134,10 +135,12 @@ double pythonRoundTrip(const std::string& socketPath, long count, const std::str
     return std::stod(text);
 }
 
-pid_t startViewer(const std::string& viewer, const std::string& output)
+pid_t startViewer(const std::string& viewer, const std::string& output,
+                  std::vector<std::string> windowWords = {})
 {
+    windowWords.insert(windowWords.begin(), viewer);
     const auto pid = output.empty()
-                         ? platform::spawnProgram({viewer})
+                         ? platform::spawnProgram(windowWords)
                          : platform::spawnProgram(
                                {"/bin/sh", "-c", "exec \"$0\" --print >\"$1\"", viewer, output});
     if (!pid)
@@ -218,6 +221,7 @@ try {
     long lines = 100'000;
     long rounds = 3;
     long memoryLines = 1'000'000;
+    long stretches = 4;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const long value = parseCount(argv[i + 1]);
@@ -227,6 +231,8 @@ try {
             rounds = std::max(value, 1L);
         else if (option == "--memory-lines")
             memoryLines = value;
+        else if (option == "--stretches")
+            stretches = std::max(value, 1L);
         else
             throw std::invalid_argument("unknown option " + option);
     }
@@ -290,14 +296,21 @@ try {
         lines, printResident, rounds);
 
     if (window && memoryLines > 0) {
-        const pid_t viewer = startViewer(TRACE_VIEWER_PATH, {});
+        const pid_t viewer =
+            startViewer(TRACE_VIEWER_PATH, {}, {"--history-lines", std::to_string(memoryLines)});
         waitForSocket(socketPath, viewer);
         sendLines(socketPath, 0, 1000);
         const long before = settledResidentKiB(viewer);
         sendLines(socketPath, 1000, memoryLines);
         const long full = settledResidentKiB(viewer);
-        const double replacing = sendLines(socketPath, 1000 + memoryLines, memoryLines / 2);
-        const long after = settledResidentKiB(viewer);
+        // Stretches of half the history each, all replacing: where the size settles.
+        std::vector<long> replaced;
+        double replacing = 0;
+        for (long stretch = 0; stretch < stretches; ++stretch) {
+            replacing = sendLines(socketPath, 1000 + memoryLines + stretch * (memoryLines / 2),
+                                  memoryLines / 2);
+            replaced.push_back(settledResidentKiB(viewer));
+        }
         stop(viewer);
         const double text = static_cast<double>(kTextSize);
         const double perLine =
@@ -305,11 +318,11 @@ try {
         std::printf("\nwindow's resident size: %ld KiB after 1000 lines, %ld KiB after %ld more: "
                     "%.0f bytes a line, %.0f beyond its %zu bytes of text\n",
                     before, full, memoryLines, perLine, perLine - text, kTextSize);
-        std::printf("after %ld more, the oldest dropped: %ld KiB (%+.1f %%), %.1f us a line "
-                    "meanwhile\n",
-                    memoryLines / 2, after,
-                    100.0 * static_cast<double>(after - full) / static_cast<double>(full),
-                    replacing);
+        std::printf("the oldest dropped since, after each %ld more:", memoryLines / 2);
+        for (const long kib : replaced)
+            std::printf(" %ld KiB (%+.1f %%)", kib,
+                        100.0 * static_cast<double>(kib - full) / static_cast<double>(full));
+        std::printf("; %.1f us a line in the last stretch\n", replacing);
     }
     std::filesystem::remove_all(root);
     return 0;

@@ -245,8 +245,8 @@ SeqPacketListener::SeqPacketListener(std::string path) : path_(std::move(path))
 
 SeqPacketListener::~SeqPacketListener()
 {
-    if (const auto there = socketFileAt(path_); there && there.value() == file_)
-        unlink(path_.c_str());
+    if (fileState() == FileState::Ours)
+        unlinkat(folder_.get(), name_.c_str(), 0);
 }
 
 SeqPacketListener::FileState SeqPacketListener::fileState() const
