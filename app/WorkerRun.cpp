@@ -7,11 +7,16 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <thread>
 
 namespace app {
 namespace {
+
+// The window is told of the progress at most once this long, as a screen shows no more; the
+// work of drawing it would only slow the run down.
+constexpr auto kShowInterval = std::chrono::milliseconds(20);
 
 // The first count of files done at which the whole percent done is higher than at done.
 std::size_t nextPercentStep(std::size_t done, std::size_t files)
@@ -37,6 +42,7 @@ void runOnWorker(const std::function<void(const conversion::RunHooks&)>& run,
 
     std::size_t files = 0;
     std::size_t nextShown = 0;
+    auto nextShownTime = std::chrono::steady_clock::time_point::min();
     std::atomic<std::size_t> done{0};
     conversion::RunHooks hooks;
     hooks.starting = [&](std::size_t count) {
@@ -49,6 +55,10 @@ void runOnWorker(const std::function<void(const conversion::RunHooks&)>& run,
         if (count < nextShown)
             return;
         nextShown = nextPercentStep(count, files);
+        const auto now = std::chrono::steady_clock::now();
+        if (now < nextShownTime && count < files)
+            return;
+        nextShownTime = now + kShowInterval;
         post([&progress, count] { progress.progressed(count); });
     };
     hooks.shouldStop = stop;

@@ -11,7 +11,8 @@ namespace app {
 struct RunProgress {
     // Once, before the first file, with how many files it goes through.
     std::function<void(std::size_t files)> starting = [](std::size_t) {};
-    // With how many files are done: at each whole percent more, and once the run has ended.
+    // With how many files are done: at each whole percent more, though at most once in 20 ms
+    // (the last file always), and once the run has ended.
     std::function<void(std::size_t done)> progressed = [](std::size_t) {};
 };
 

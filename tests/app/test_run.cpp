@@ -301,14 +301,23 @@ TEST_F(Run, FilesAddedSinceTheListWasReadShowAfterTheRun)
     EXPECT_EQ(listed(), (std::vector<std::string>{"first.txt", "LATER.TXT"}));
 }
 
-TEST_F(Run, GaugeRedrawsOnceForTheMaximumOncePerPercentAndOnceForTheReturn)
+// The run on its worker tells the window of its progress at most once per percent; the gauge is
+// drawn for the maximum, for what it is told, for the end and for the return.
+TEST_F(Run, GaugeRedrawsAtMostOncePerPercentBesideTheMaximumAndTheReturn)
 {
     for (int i = 0; i < 1000; ++i)
         addFile("F" + std::to_string(i) + ".TXT");
     open();
-    const testsupport::PaintRecorder paints(*window->prg);
+    std::vector<int> percents;
+    const testsupport::PaintRecorder paints(
+        *window->prg, [&] { percents.push_back(window->prg->PercentDone()); });
     QTest::mouseClick(window->Button1, Qt::LeftButton);
-    EXPECT_EQ(paints.count(), 1u + 100u + 1u);
+    ASSERT_GE(percents.size(), 3u);
+    EXPECT_LE(percents.size(), 1u + 100u + 1u);
+    EXPECT_EQ(percents.front(), 0);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end() - 1));
+    EXPECT_EQ(percents.end()[-2], 100);
+    EXPECT_EQ(percents.back(), 0);
     EXPECT_EQ(window->prg->MaxValue(), 1000);
     EXPECT_EQ(window->prg->Progress(), 0);
 }

@@ -86,7 +86,7 @@ TEST_F(WorkerRunTest, TheFilesGoOnTheWorkerWhileTheWindowsThreadHandlesItsEvents
     EXPECT_FALSE(others) << "a file went on the window's thread";
     EXPECT_TRUE(answeredWithAFileInHand);
     EXPECT_EQ(handled.size(), kFiles);
-    // Told now and then: the count, each percent, the end; never once a file.
+    // Told now and then: the count, at most each percent, the end; never once a file.
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.front(), kFiles);
     EXPECT_EQ(shown.back(), kFiles);
@@ -132,7 +132,9 @@ TEST_F(WorkerRunTest, AnErrorThatEndsTheRunIsRaisedOnTheWindowsThreadAfterItsPro
     } catch (const platform::Exception& error) {
         EXPECT_EQ(error.message(), QStringLiteral("the journal could not be written"));
     }
-    EXPECT_EQ(shown, (std::vector<std::size_t>{4, 1, 2, 2}));
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_EQ(shown.front(), 4u);
+    EXPECT_EQ(shown.back(), 2u);
 }
 
 } // namespace
