@@ -5,6 +5,7 @@
 #include "platform/system/Directory.h"
 #include "platform/system/Rename.h"
 
+#include <cerrno>
 #include <unordered_set>
 
 namespace conversion {

@@ -378,6 +378,40 @@ def settings_keys(path):
 ELEVEN_KEYS_PREFIX = ["Flags", "ShowCmd", "PixelsPerInch"]
 
 
+def accessible_application(name="lettrix2000"):
+    """The program as the accessibility bus shows it, once it shows its window there."""
+    import pyatspi
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == name and app.childCount:
+            return app
+    return None
+
+
+def accessible_controls(node):
+    """The node and everything below it, without the rows of the tree and the list."""
+    import pyatspi
+    yield node
+    if node.getRole() in (pyatspi.ROLE_TREE, pyatspi.ROLE_LIST):
+        return
+    for child in node:
+        if child is not None:
+            yield from accessible_controls(child)
+
+
+def accessible_named(app, role_name, name):
+    return [n for n in accessible_controls(app) if n.getRoleName() == role_name and n.name == name]
+
+
+def accessible_actions(node):
+    action = node.queryAction()
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def perform_action(node, name):
+    """Does what an assistive tool does with a control: its action of that name."""
+    node.queryAction().doAction(accessible_actions(node).index(name))
+
+
 def start_accessibility_bus():
     """Starts the accessibility bus beside the session bus that dbus-run-session gave the test,
     as a desktop session does; returns the launcher, to be terminated at the end."""

@@ -22,29 +22,11 @@ TAB_STOPS = [("radio button", "lowercase"), ("push button", "Lettrix!"), ("tree"
              ("push button", "Close"), ("panel", "Brand strip")]
 
 
-def controls(node):
-    """The node and everything below it, without the rows of the tree and the list."""
-    yield node
-    if node.getRole() in (pyatspi.ROLE_TREE, pyatspi.ROLE_LIST):
-        return
-    for child in node:
-        if child is not None:
-            yield from controls(child)
+controls, actions, perform = d.accessible_controls, d.accessible_actions, d.perform_action
 
 
 def states(node):
     return set(node.getState().getStates())
-
-
-def actions(node):
-    action = node.queryAction()
-    return [action.getName(i) for i in range(action.nActions)]
-
-
-def perform(node, name):
-    action = node.queryAction()
-    names = actions(node)
-    action.doAction(names.index(name))
 
 
 class Accessibility(unittest.TestCase):
@@ -65,15 +47,10 @@ class Accessibility(unittest.TestCase):
         cls.bus.terminate()
         cls.bus.wait()
 
-    @staticmethod
-    def application():
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name == "lettrix2000" and app.childCount:
-                return app
-        return None
+    application = staticmethod(d.accessible_application)
 
     def find(self, role_name, name):
-        found = [n for n in controls(self.app) if n.getRoleName() == role_name and n.name == name]
+        found = d.accessible_named(self.app, role_name, name)
         self.assertEqual(len(found), 1, f"one {role_name} {name!r}")
         return found[0]
 

@@ -125,6 +125,30 @@ class OnWayland(unittest.TestCase):
         self.assertEqual(self.stored("NormPos(1024x768)"), ["40,30,379,290"])
         self.assertEqual(self.stored("atop_Lit"), ["True"], "the lit lamp stays lit")
 
+    def test_on_wayland_alone_the_lamp_a_run_and_the_hide_button_work(self):
+        # Driven as an assistive tool drives it: weston's headless seat has no mouse.
+        for name in ("README.TXT", "Apple.txt"):
+            open(os.path.join(self.workdir, name), "w").close()
+        bus = d.start_accessibility_bus()
+        try:
+            self.weston = Weston()
+            self.start({**self.weston.env(), "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"})
+            app = d.wait_for(d.accessible_application, what="the program on the bus")
+            press = lambda role, name, action: d.perform_action(
+                d.accessible_named(app, role, name)[0], action)
+            press("check box", "Always On Top", "Toggle")  # lit in the file, now dark
+            press("push button", "Lettrix!", "Press")
+            d.wait_for(lambda: sorted(os.listdir(self.workdir)) == ["apple.txt", "readme.txt"],
+                       what="the run's renames")
+            press("push button", "Hide to tray", "Press")  # no tray here: it minimises
+            self.assertIsNone(self.process.poll())
+            self.end_as_a_session_does()
+        finally:
+            bus.terminate()
+            bus.wait()
+        self.assertEqual(self.stored("atop_Lit"), ["False"])
+        self.assertEqual(self.stored("NormPos"), ["3000,2000,3339,2260"])
+
     def test_a_wayland_session_with_xwayland_gets_an_x_window(self):
         self.weston = Weston(xwayland=True)
         self.start(self.weston.env())

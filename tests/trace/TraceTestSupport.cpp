@@ -95,7 +95,7 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments,
     }
 }
 
-ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments)
+ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments, Errors errors)
 {
     // Standard error goes to a file in memory, which the viewer can always write: a pipe that
     // the test does not read while the viewer reports a flood of bad records would stop it.
@@ -106,7 +106,7 @@ ViewerProcess::ViewerProcess(const std::vector<std::string>& arguments)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err_, 2);
+    posix_spawn_file_actions_adddup2(&actions, errors == Errors::WithOutput ? out[1] : err_, 2);
     std::vector<std::string> words{viewerPath()};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;

@@ -38,8 +38,10 @@ class ViewerProcess {
 public:
     // Starts the viewer and waits until its socket accepts.
     ViewerProcess(const std::vector<std::string>& arguments, const std::string& socketPath);
-    // Starts the viewer and does not wait.
-    explicit ViewerProcess(const std::vector<std::string>& arguments);
+    // Starts the viewer and does not wait. Its standard error may go where its output goes.
+    enum class Errors { Apart, WithOutput };
+    explicit ViewerProcess(const std::vector<std::string>& arguments,
+                           Errors errors = Errors::Apart);
     ViewerProcess(const ViewerProcess&) = delete;
     ViewerProcess& operator=(const ViewerProcess&) = delete;
     ~ViewerProcess();

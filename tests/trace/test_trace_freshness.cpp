@@ -12,8 +12,9 @@
 #include <thread>
 #include <unistd.h>
 
-// Every change made between two sends, a millisecond before the second, is seen by it: with the watch that answers the
-// search, with no watch at all, and with a watch whose queue overflowed before the change.
+// Every change made between two sends, a millisecond before the second, is seen by it: with the
+// watch that answers the search, with no watch at all, and with a watch whose queue overflowed
+// before the change.
 
 namespace {
 

@@ -598,22 +598,41 @@ TEST_F(TraceViewerTest, OutputNotReadDropsAndCountsRecordsButAnswersThemAll)
     EXPECT_EQ(parsePrinted(*after)->text, "after");
 }
 
-class HeldOutputSignalTest : public TraceEnvironment, public testing::WithParamInterface<int> {};
+struct HeldOutputCase {
+    const char* name;
+    int signal;
+    ViewerProcess::Errors errors;
+};
+
+class HeldOutputSignalTest : public TraceEnvironment,
+                             public testing::WithParamInterface<HeldOutputCase> {};
 
 TEST_P(HeldOutputSignalTest, EndsTheViewerAndRemovesItsSocket)
 {
-    ViewerProcess viewer({"--print"}, mainSocket());
-    ASSERT_TRUE(viewer.started()) << viewer.errorOutput();
+    ViewerProcess viewer({"--print"}, GetParam().errors);
+    for (int wait = 0; wait < 2000 && !connectRaw(mainSocket()); ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(connectRaw(mainSocket())) << viewer.errorOutput();
     flood(mainSocket());
-    viewer.signal(GetParam());
+    // Reports that find no room either.
+    for (int i = 0; i < 20; ++i)
+        ASSERT_EQ(sendRaw(mainSocket(), Block(10, 0)), 1) << "report " << i << " held the viewer";
+    viewer.signal(GetParam().signal);
     EXPECT_EQ(viewer.waitForExit(std::chrono::milliseconds(5000)), 0) << "held by its output";
     EXPECT_NE(access(mainSocket().c_str(), F_OK), 0) << "socket left behind";
-    EXPECT_NE(viewer.errorOutput().find("lines were not printed"), std::string::npos)
-        << viewer.errorOutput();
+    if (GetParam().errors == ViewerProcess::Errors::Apart) {
+        EXPECT_NE(viewer.errorOutput().find("lines were not printed"), std::string::npos)
+            << viewer.errorOutput();
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, HeldOutputSignalTest, testing::Values(SIGTERM, SIGINT),
-                         [](const auto& row) { return row.param == SIGTERM ? "Term" : "Int"; });
+INSTANTIATE_TEST_SUITE_P(
+    Signals, HeldOutputSignalTest,
+    testing::Values(HeldOutputCase{"Term", SIGTERM, ViewerProcess::Errors::Apart},
+                    HeldOutputCase{"Int", SIGINT, ViewerProcess::Errors::Apart},
+                    HeldOutputCase{"TermWithErrorsInTheOutput", SIGTERM,
+                                   ViewerProcess::Errors::WithOutput}),
+    [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(TraceViewerTest, EndsWhenItsOutputHasGone)
 {
