@@ -4,6 +4,7 @@
 //
 //   list_bench [folder]     (without a folder, one of 100,000 files is made in /tmp)
 
+#include "bench/BenchTiming.h"
 #include "bench/ProcessMemory.h"
 #include "browse/FileList.h"
 
@@ -22,6 +23,8 @@
 #include <vector>
 
 namespace {
+
+using bench::median;
 
 constexpr int fileCount = 100'000;
 constexpr int rounds = 7;
@@ -63,12 +66,6 @@ template <typename Work> double seconds(Work&& work)
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 
 #include "app/casemain.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
 #include "bench/ProcessMemory.h"
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
@@ -66,18 +67,9 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using bench::Clock;
+using bench::median;
+using bench::secondsSince;
 
 struct Options {
     int files = 100'000;

@@ -14,6 +14,7 @@
 #include "app/CommandLine.h"
 #include "app/TerminalRun.h"
 #include "bench/BenchFolder.h"
+#include "bench/BenchTiming.h"
 #include "browse/FileListing.h"
 #include "conversion/CaseMapping.h"
 #include "conversion/ConversionRun.h"
@@ -39,18 +40,9 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using bench::Clock;
+using bench::median;
+using bench::secondsSince;
 
 struct Options {
     int files = 100'000;

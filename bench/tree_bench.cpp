@@ -10,6 +10,7 @@
 // the window shown and painted.
 
 #include "app/casemain.h"
+#include "bench/BenchTiming.h"
 #include "browse/DirectoryTree.h"
 #include "platform/system/Executable.h"
 #include "platform/window/Application.h"
@@ -41,13 +42,8 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
+using bench::Clock;
+using bench::median;
 
 // Runs the event loop until it has nothing left to do and would wait.
 void runUntilIdle()

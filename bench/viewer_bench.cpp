@@ -13,6 +13,7 @@
 //
 // Window mode needs a display (xvfb-run -a, or DISPLAY set).
 
+#include "bench/BenchTiming.h"
 #include "platform/system/Spawn.h"
 #include "platform/system/TickCount.h"
 #include "platform/system/UnixSocket.h"
@@ -38,7 +39,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::median;
 constexpr std::size_t kRecordSize = 300;
 constexpr std::size_t kTextSize = kRecordSize - trace::kRecordOverhead;
 
@@ -197,12 +199,6 @@ long settledResidentKiB(pid_t pid)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return residentKiB(pid);
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 long parseCount(const char* text)
