@@ -226,6 +226,68 @@ JournalFolder readPendingFolder(Reader& reader)
     return folder;
 }
 
+// The journal of the version before: no identities, outcomes or pending names, a check value
+// of its own. It is read so that the long names it alone holds are not lost with it, and so
+// that the run it tells of can still be taken back, told by names alone as it was then.
+constexpr std::string_view firstLineOfBefore = "Lettrix! 2000 undo journal 1\n";
+
+std::uint64_t checkValueOfBefore(std::string_view bytes)
+{
+    std::uint64_t hash = 14695981039346656037ull; // FNV-1a over 64 bits
+    for (const char c : bytes) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+std::optional<Journal> decodeJournalOfBefore(std::string_view text, JournalDetail detail)
+{
+    // The check line is compared as it was written, so that no other spelling of it passes.
+    const std::size_t checked = text.rfind(checkKey);
+    if (checked == std::string_view::npos)
+        return std::nullopt;
+    char digits[24];
+    const auto digitsEnd = std::to_chars(digits, digits + sizeof digits,
+                                         checkValueOfBefore(text.substr(0, checked)), 16)
+                               .ptr;
+    if (text.substr(checked) != std::string(checkKey) + std::string(digits, digitsEnd) + "\n")
+        return std::nullopt;
+    Journal journal;
+    Reader reader(text.substr(0, checked));
+    reader.literal(firstLineOfBefore);
+    reader.literal("folder ");
+    journal.folder.path = reader.name();
+    reader.literal("\ndevice ");
+    journal.folder.device = reader.number<std::uint64_t>();
+    reader.literal("\ninode ");
+    journal.folder.inode = reader.number<std::uint64_t>();
+    reader.literal("\ncase ");
+    journal.lowerCase = reader.skip("lower");
+    if (!journal.lowerCase)
+        reader.literal("upper");
+    reader.literal("\nfiles ");
+    const auto count = reader.number<std::uint64_t>();
+    reader.literal("\n");
+    // Each entry takes at least eight bytes, so a count beyond that is damage, not a size.
+    if (!reader.ok() || count > text.size() / 8 || !isFolderPath(journal.folder.path))
+        return std::nullopt;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        const std::string_view oldName = reader.name();
+        reader.literal(" ");
+        const std::string_view newName = reader.name();
+        reader.literal("\n");
+        if (!reader.ok() || !isFileName(oldName) || !isFileName(newName))
+            return std::nullopt;
+        if (detail == JournalDetail::Whole || oldName.size() >= shortestCutOldName)
+            journal.entries.push_back(
+                {std::string(oldName), std::string(newName), Journal::Outcome::Planned, {}});
+    }
+    if (!reader.atEnd())
+        return std::nullopt;
+    return journal;
+}
+
 } // namespace
 
 JournalText::JournalText(const Journal& header, std::size_t entryCount, std::size_t namesBytes)
@@ -351,6 +413,8 @@ decodeOutcomes(std::string_view journalCheck, std::string_view trailer, std::siz
 
 std::optional<Journal> decodeJournal(std::string_view text, JournalDetail detail)
 {
+    if (text.starts_with(firstLineOfBefore))
+        return decodeJournalOfBefore(text, detail);
     Journal journal;
     Reader reader(text);
     reader.literal(firstLine);

@@ -74,6 +74,8 @@ FileIdentity comparedPart(const FileIdentity& identity, IdentityKind kind)
 
 bool sameFile(const FileIdentity& recorded, const FileIdentity& now, IdentityKind kind)
 {
+    if (recorded == FileIdentity{})
+        return true;
     if (kind == IdentityKind::Content)
         return recorded.size == now.size && recorded.modified == now.modified;
     return recorded.inode == now.inode &&

@@ -34,7 +34,8 @@ std::vector<FileIdentity> lookAtFiles(int folder, const std::vector<const std::s
 FileIdentity comparedPart(const FileIdentity& identity, IdentityKind kind);
 
 // Whether the file now seen is the one recorded, by the kind's rules. A birth time that one side
-// lacks does not tell.
+// lacks does not tell, nor does an identity that was never recorded (a journal of the version
+// before, a file that could not be looked at): there the name alone tells.
 bool sameFile(const FileIdentity& recorded, const FileIdentity& now, IdentityKind kind);
 
 } // namespace platform

@@ -7,10 +7,12 @@
 #include "platform/system/Rename.h"
 #include "tests/support/ConversionCases.h"
 #include "tests/support/Folder.h"
+#include "tests/support/JournalOfBefore.h"
 #include "tests/support/interpose/TracedCalls.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -122,7 +124,8 @@ TEST_F(Conversion, AFolderThatCannotBeOpenedKeepsEveryNameWithTheReason)
 
 // A file that a killed run left under a temporary name too long to carry its old name whole gets
 // that name back from the last journal, but only in the journal's own folder: elsewhere the same
-// name is a user's own, whose letters alone change case.
+// name is a user's own, whose letters alone change case. So too from a journal that the version
+// before wrote, which an update finds in place.
 TEST(ConversionOfCutNames, TheLastJournalTellsTheCutNamesOfItsOwnFolderOnly)
 {
     const std::string oldName = "Holiday_" + std::string(240, 'X') + ".JPG";
@@ -133,27 +136,35 @@ TEST(ConversionOfCutNames, TheLastJournalTellsTheCutNamesOfItsOwnFolderOnly)
         return name;
     };
     const testsupport::TemporaryFolder journalPlace("journal");
-    const testsupport::TemporaryFolder own("own");
-    const testsupport::TemporaryFolder other("other");
     const std::string journalFile = journalPlace.at("lettrix2000.journal");
-    for (const auto& [folder, after] : {std::pair{&own, lower(oldName)}, {&other, lower(cut)}}) {
-        SCOPED_TRACE(folder->path());
-        conversion::Journal last;
-        const auto ownOpened = platform::openFolder(own.path());
-        ASSERT_TRUE(ownOpened);
-        const auto ownRecord = conversion::journalFolderOf(own.path(), ownOpened.value());
-        ASSERT_TRUE(ownRecord);
-        last.folder = *ownRecord;
-        last.entries = {{oldName, lower(oldName), conversion::Journal::Outcome::Planned, {}}};
-        ASSERT_TRUE(conversion::writeJournalFile(journalFile, last));
-        testsupport::writeFilesHoldingTheirNames(folder->path(), {cut});
+    for (const bool ofBefore : {false, true}) {
+        const testsupport::TemporaryFolder own("own");
+        const testsupport::TemporaryFolder other("other");
+        for (const auto& [folder, after] :
+             {std::pair{&own, lower(oldName)}, {&other, lower(cut)}}) {
+            SCOPED_TRACE(folder->path() + (ofBefore ? " (journal of the version before)" : ""));
+            conversion::Journal last;
+            const auto ownOpened = platform::openFolder(own.path());
+            ASSERT_TRUE(ownOpened);
+            const auto ownRecord = conversion::journalFolderOf(own.path(), ownOpened.value());
+            ASSERT_TRUE(ownRecord);
+            last.folder = *ownRecord;
+            last.entries = {{oldName, lower(oldName), conversion::Journal::Outcome::Planned, {}}};
+            if (ofBefore)
+                std::ofstream(journalFile, std::ios::binary | std::ios::trunc)
+                    << testsupport::journalOfBefore(last);
+            else
+                ASSERT_TRUE(conversion::writeJournalFile(journalFile, last));
+            testsupport::writeFilesHoldingTheirNames(folder->path(), {cut});
 
-        const conversion::RunFolder opened{folder->path(), platform::openFolder(folder->path())};
-        const Names listed{cut};
-        ConversionRun run(opened, listed, true, journalFile);
-        run.run({});
-        EXPECT_EQ(testsupport::namesIn(folder->path()), Names{after});
-        EXPECT_TRUE(run.failures().empty()) << run.failures().summary().toStdString();
+            const conversion::RunFolder opened{folder->path(),
+                                               platform::openFolder(folder->path())};
+            const Names listed{cut};
+            ConversionRun run(opened, listed, true, journalFile);
+            run.run({});
+            EXPECT_EQ(testsupport::namesIn(folder->path()), Names{after});
+            EXPECT_TRUE(run.failures().empty()) << run.failures().summary().toStdString();
+        }
     }
 }
 

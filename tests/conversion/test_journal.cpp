@@ -1,4 +1,5 @@
 #include "conversion/Journal.h"
+#include "tests/support/JournalOfBefore.h"
 
 #include <gtest/gtest.h>
 
@@ -94,6 +95,29 @@ TEST(Journal, RefusesEveryChangedByteAndEveryCut)
     // What follows the check value is the outcomes' trailer, or what a kill left of it.
     ASSERT_TRUE(decodeJournal(text));
     EXPECT_EQ(decodeJournal(text + "\n"), decodeJournal(text));
+}
+
+// A journal that the version before wrote is read, so that an update loses none of the names it
+// alone holds: every rename planned, no identity to tell its files by, a changed byte refused.
+TEST(Journal, ReadsTheJournalOfTheVersionBefore)
+{
+    Journal before;
+    before.folder = {"/media/ana/CARD\nTWO", 2049, 7, {}, {}};
+    before.lowerCase = false;
+    const std::string longName = "long_" + std::string(240, 'x') + ".jpg";
+    before.entries = {entry("a b.txt", "A B.TXT"),
+                      entry(longName, "LONG_" + std::string(240, 'X') + ".JPG")};
+    const std::string text = testsupport::journalOfBefore(before);
+    EXPECT_EQ(decodeJournal(text), before);
+    Journal longNamesOnly = before;
+    longNamesOnly.entries.erase(longNamesOnly.entries.begin());
+    EXPECT_EQ(decodeJournal(text, conversion::JournalDetail::LongNamesOnly), longNamesOnly);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string changed = text;
+        changed[i] = static_cast<char>(changed[i] ^ 0x20);
+        EXPECT_FALSE(decodeJournal(changed)) << "byte " << i;
+        EXPECT_FALSE(decodeJournal(text.substr(0, i))) << "cut at " << i;
+    }
 }
 
 // A journal with a right check value but a name that would lead out of its folder.

@@ -1,11 +1,14 @@
 #include "conversion/ConversionRun.h"
+#include "conversion/FolderPlace.h"
 #include "conversion/JournalLock.h"
 #include "conversion/UndoRun.h"
 #include "platform/system/Exception.h"
 #include "platform/system/OpenFolder.h"
 #include "tests/support/Folder.h"
+#include "tests/support/JournalOfBefore.h"
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
 #include <optional>
@@ -57,6 +60,25 @@ protected:
     const std::string journal = scratch.path() + "/state/lettrix2000/test.undo";
     void SetUp() override { fs::create_directory(folder); }
 };
+
+// A run of the version before is taken back after an update: its journal knew the files by
+// their names alone, and so the undo tells them, still replacing none.
+TEST_F(Undo, TakesBackARunThatTheVersionBeforeJournaled)
+{
+    add({"a.txt", "b.txt", "C.TXT"});
+    const auto opened = platform::openFolder(folder);
+    ASSERT_TRUE(opened);
+    conversion::Journal before;
+    before.folder = *conversion::journalFolderOf(folder, opened.value());
+    before.entries = {{"A.TXT", "a.txt", {}, {}}, {"B.TXT", "b.txt", {}, {}}};
+    add({"B.TXT"}); // taken since: b.txt keeps its name
+    fs::create_directories(fs::path(journal).parent_path());
+    std::ofstream(journal, std::ios::binary) << testsupport::journalOfBefore(before);
+    const conversion::RunFailures failures = undo();
+    ASSERT_EQ(failures.kept().size(), 1u);
+    EXPECT_EQ(failures.kept()[0].name, "b.txt");
+    EXPECT_EQ(onDisk(), (Names{"A.TXT", "B.TXT", "C.TXT", "b.txt"}));
+}
 
 // Blanks, no UTF-8, the longest name there can be, a line break: all back byte for byte, and
 // the journal gone once they are.
