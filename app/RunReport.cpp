@@ -42,7 +42,11 @@ std::string summaryLine(const RunOutcome& outcome)
     std::string line = outcome.stopped ? "Stopped. " : "";
     if (outcome.mode == Mode::Undo) {
         line += outcome.dryRun ? "Would take back " : "Took back ";
-        line += groupedCount(outcome.renamed) + " of " + files(outcome.files, "rename", "renames") +
+        // A rename that failed in the run is none to take back: the whole is what was taken back
+        // and what kept its name, but where a stop leaves some unreached.
+        const std::size_t renames =
+            outcome.stopped ? outcome.files : outcome.renamed + outcome.kept;
+        line += groupedCount(outcome.renamed) + " of " + files(renames, "rename", "renames") +
                 " in " + folder;
     } else {
         line += outcome.dryRun ? "Would rename " : "Renamed ";

@@ -28,6 +28,9 @@ TEST(RunReport, TheSummarySaysWhatWasOrWouldBeDone)
         {{Mode::Undo, false, false, "/a", 5, 4, 1},
          "Took back 4 of 5 renames in /a; 1 kept its name:"},
         {{Mode::Undo, true, false, "/a", 2, 2, 0}, "Would take back 2 of 2 renames in /a."},
+        // The fourth entry's rename failed in the run: nothing of it to take back.
+        {{Mode::Undo, false, false, "/a", 4, 3, 0}, "Took back 3 of 3 renames in /a."},
+        {{Mode::Undo, false, true, "/a", 4, 1, 0}, "Stopped. Took back 1 of 4 renames in /a."},
         {{Mode::Lowercase, false, true, "/a", 9, 1, 0},
          "Stopped. Renamed 1 of 9 files in /a to lowercase."},
     };
