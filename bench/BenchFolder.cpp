@@ -1,5 +1,6 @@
 #include "bench/BenchFolder.h"
 
+#include "bench/BenchTiming.h"
 #include "conversion/CaseMapping.h"
 
 #include <algorithm>
@@ -96,6 +97,17 @@ std::size_t countDifferences(const std::string& folder, const std::vector<std::s
             ++mismatches;
     });
     return mismatches + expected.size();
+}
+
+double renameToLowerCase(const std::string& folder, const std::vector<std::string>& names)
+{
+    const auto start = Clock::now();
+    for (const std::string& name : names) {
+        const std::string from = folder + "/" + name;
+        const std::string to = folder + "/" + conversion::lowerCaseName(name);
+        renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+    }
+    return secondsSince(start);
 }
 
 void removeFolder(const std::string& folder)

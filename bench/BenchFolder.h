@@ -24,6 +24,10 @@ std::size_t countMismatches(const std::string& folder, const std::vector<std::st
 // The same against the names themselves, as a run taken back leaves them.
 std::size_t countDifferences(const std::string& folder, const std::vector<std::string>& names);
 
+// One renameat2 per name to its lower-case form, the paths built as the run builds them, in the
+// order given; returns the seconds it took.
+double renameToLowerCase(const std::string& folder, const std::vector<std::string>& names);
+
 // Removes the folder and the files in it.
 void removeFolder(const std::string& folder);
 

@@ -19,6 +19,7 @@
 #include "app/casemain.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
+#include "bench/NoViewer.h"
 #include "bench/ProcessMemory.h"
 #include "browse/DirectoryTree.h"
 #include "browse/FileList.h"
@@ -68,7 +69,9 @@ extern char** environ;
 namespace {
 
 using bench::Clock;
+using bench::isolateFromViewers;
 using bench::median;
+using bench::renameToLowerCase;
 using bench::secondsSince;
 
 struct Options {
@@ -135,20 +138,6 @@ std::string fileSystemName(const std::string& path)
     }
 }
 
-// No viewer anywhere: a private runtime folder with nothing in it, settings that do not exist.
-// Returns the folder, to be removed at the end.
-std::string isolateFromViewers()
-{
-    char pattern[] = "/tmp/lettrix-bench-run-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("cannot make a runtime folder");
-    std::string runtime = pattern;
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("TRACE_VIEWER_USER_CONFIG", (runtime + "/absent/client.ini").c_str(), 1);
-    setenv("TRACE_VIEWER_SYSTEM_CONFIG", (runtime + "/absent/viewer.ini").c_str(), 1);
-    return runtime;
-}
-
 // A tool run as its own process in the folder; its standard output is thrown away. The time
 // includes starting it, as a user who runs it pays that too.
 double runTool(const std::vector<std::string>& words, const std::string& folder)
@@ -186,24 +175,12 @@ double runTool(const std::vector<std::string>& words, const std::string& folder)
     return seconds;
 }
 
-// One renameat2 per name, the paths built as the run builds them, in the order given.
-double runRenameLoop(const std::string& folder, const std::vector<std::string>& names)
-{
-    const auto start = Clock::now();
-    for (const std::string& name : names) {
-        const std::string from = folder + "/" + name;
-        const std::string to = folder + "/" + conversion::lowerCaseName(name);
-        renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    }
-    return secondsSince(start);
-}
-
 // The floor: the loop in the order of the file list, which the run must keep. Renaming in an
 // order other than the directory's own costs the file system more; the names are read before
 // the clock starts, as the list has them before the click.
 double runFloor(const std::string& folder)
 {
-    return runRenameLoop(folder, browse::readListedFiles(folder, browse::NameOrder()).value());
+    return renameToLowerCase(folder, browse::readListedFiles(folder, browse::NameOrder()).value());
 }
 
 // The floor where case is ignored: each name to a temporary name, then to its new one, with
@@ -337,7 +314,7 @@ double runFloorShown(TForm1& form, const std::string& folder, const std::string&
 {
     form.dlx->selectFolder(folder);
     settle();
-    const double seconds = runRenameLoop(folder, form.flx->Items());
+    const double seconds = renameToLowerCase(folder, form.flx->Items());
     form.dlx->selectFolder(parking);
     settle();
     return seconds;
@@ -467,7 +444,7 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         contenders.push_back({"floor", "floor: renameat2 loop in list order",
                               [](const std::string& f) { return runFloor(f); }});
         contenders.push_back({"made-order", "the same in the order made",
-                              [&](const std::string& f) { return runRenameLoop(f, names); }});
+                              [&](const std::string& f) { return renameToLowerCase(f, names); }});
         contenders.push_back({"floor-shown", "list order, folder watched by the tree",
                               [&](const std::string& f) { return runFloorShown(form, f, root); }});
     }
@@ -565,20 +542,16 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         std::printf("  the undo takes %.2fx the run that made it (rounds %.2f-%.2f; goal: at most "
                     "1.1x)\n",
                     median(results["undo"].seconds) / run, undoLow, undoHigh);
-        if (results.count("journal")) {
-            const auto [low, high] = range("journal", 1000);
-            const double journalSeconds = median(results["journal"].seconds);
-            std::printf("  the journal write takes %.1f ms (rounds %.1f-%.1f), %.2f %% of the run "
-                        "(goal: at most 1 %%)\n",
-                        journalSeconds * 1000, low, high, 100 * journalSeconds / run);
-        }
-        if (results.count("identities")) {
-            const auto [low, high] = range("identities", 1000);
-            const double identitySeconds = median(results["identities"].seconds);
-            std::printf("  the look at the files' identities takes %.1f ms (rounds %.1f-%.1f), "
-                        "%.2f %% of the run\n",
-                        identitySeconds * 1000, low, high, 100 * identitySeconds / run);
-        }
+        const auto printShare = [&](const std::string& key, const char* what, const char* goal) {
+            if (!results.count(key))
+                return;
+            const auto [low, high] = range(key, 1000);
+            const double seconds = median(results[key].seconds);
+            std::printf("  %s takes %.1f ms (rounds %.1f-%.1f), %.2f %% of the run%s\n", what,
+                        seconds * 1000, low, high, 100 * seconds / run, goal);
+        };
+        printShare("journal", "the journal write", " (goal: at most 1 %)");
+        printShare("identities", "the look at the files' identities", "");
     }
     if (program.empty())
         return;

@@ -15,8 +15,8 @@
 #include "app/TerminalRun.h"
 #include "bench/BenchFolder.h"
 #include "bench/BenchTiming.h"
+#include "bench/NoViewer.h"
 #include "browse/FileListing.h"
-#include "conversion/CaseMapping.h"
 #include "conversion/ConversionRun.h"
 #include "platform/system/OpenFolder.h"
 #include "trace/TraceIntf.h"
@@ -78,26 +78,11 @@ Options parseOptions(int argc, char** argv)
     return options;
 }
 
-void isolateFromViewers(const std::string& runtime)
-{
-    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-    setenv("TRACE_VIEWER_USER_CONFIG", (runtime + "/absent/client.ini").c_str(), 1);
-    setenv("TRACE_VIEWER_SYSTEM_CONFIG", (runtime + "/absent/viewer.ini").c_str(), 1);
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-}
-
 // The floor: the listing in the list's order, then a renameat2 per name in that order.
 double runFloor(const std::string& folder)
 {
     const auto start = Clock::now();
-    const std::vector<std::string> names =
-        browse::readListedFiles(folder, browse::NameOrder()).value();
-    for (const std::string& name : names) {
-        const std::string from = folder + "/" + name;
-        const std::string to = folder + "/" + conversion::lowerCaseName(name);
-        renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
-    }
+    bench::renameToLowerCase(folder, browse::readListedFiles(folder, browse::NameOrder()).value());
     return secondsSince(start);
 }
 
@@ -212,11 +197,9 @@ void measureRoot(const Options& options, const std::string& root,
 int main(int argc, char** argv)
 try {
     const Options options = parseOptions(argc, argv);
-    char pattern[] = "/tmp/lettrix-terminal-bench-XXXXXX";
-    if (!mkdtemp(pattern))
-        throw std::runtime_error("cannot make a runtime folder");
-    const std::string runtime = pattern;
-    isolateFromViewers(runtime);
+    const std::string runtime = bench::isolateFromViewers();
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
     const TraceClientScope traceClient;
     const std::vector<std::string> names = bench::benchNames(options.files);
     int status = 0;

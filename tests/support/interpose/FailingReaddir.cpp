@@ -1,8 +1,9 @@
 #include "tests/support/interpose/FailingReaddir.h"
 
+#include "tests/support/interpose/NextSymbol.h"
+
 #include <cerrno>
 #include <dirent.h>
-#include <dlfcn.h>
 #include <mutex>
 #include <sys/stat.h>
 #include <unordered_map>
@@ -30,11 +31,6 @@ Failure& failure()
 {
     static Failure state;
     return state;
-}
-
-template <typename Function> Function next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 // The errno with which this read of the stream fails, or 0: it gives an entry, and it is counted.
@@ -93,26 +89,26 @@ extern "C" {
 
 dirent* readdir(DIR* stream)
 {
-    static const auto real = next<dirent* (*)(DIR*)>("readdir");
+    static const auto real = testsupport::nextSymbol<dirent* (*)(DIR*)>("readdir");
     return readOrFail(stream, real);
 }
 
 dirent64* readdir64(DIR* stream)
 {
-    static const auto real = next<dirent64* (*)(DIR*)>("readdir64");
+    static const auto real = testsupport::nextSymbol<dirent64* (*)(DIR*)>("readdir64");
     return readOrFail(stream, real);
 }
 
 void rewinddir(DIR* stream)
 {
-    static const auto real = next<void (*)(DIR*)>("rewinddir");
+    static const auto real = testsupport::nextSymbol<void (*)(DIR*)>("rewinddir");
     forget(stream);
     real(stream);
 }
 
 int closedir(DIR* stream)
 {
-    static const auto real = next<int (*)(DIR*)>("closedir");
+    static const auto real = testsupport::nextSymbol<int (*)(DIR*)>("closedir");
     forget(stream);
     return real(stream);
 }

@@ -1,7 +1,8 @@
 #include "tests/support/interpose/TracedCalls.h"
 
+#include "tests/support/interpose/NextSymbol.h"
+
 #include <cstdio>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -26,11 +27,6 @@ Trace& trace()
 {
     static Trace state;
     return state;
-}
-
-template <typename Function> Function next(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
 std::optional<testsupport::FileNumbers> numbersOf(const struct stat& status)
@@ -90,28 +86,29 @@ extern "C" {
 
 int fsync(int fd)
 {
-    static const auto real = next<int (*)(int)>("fsync");
+    static const auto real = testsupport::nextSymbol<int (*)(int)>("fsync");
     recordFlush(fd);
     return real(fd);
 }
 
 int fdatasync(int fd)
 {
-    static const auto real = next<int (*)(int)>("fdatasync");
+    static const auto real = testsupport::nextSymbol<int (*)(int)>("fdatasync");
     recordFlush(fd);
     return real(fd);
 }
 
 int rename(const char* from, const char* to)
 {
-    static const auto real = next<int (*)(const char*, const char*)>("rename");
+    static const auto real = testsupport::nextSymbol<int (*)(const char*, const char*)>("rename");
     recordRename(AT_FDCWD, from, to);
     return real(from, to);
 }
 
 int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 {
-    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    static const auto real =
+        testsupport::nextSymbol<int (*)(int, const char*, int, const char*)>("renameat");
     recordRename(fromFolder, from, to);
     return real(fromFolder, from, toFolder, to);
 }
@@ -119,7 +116,7 @@ int renameat(int fromFolder, const char* from, int toFolder, const char* to)
 int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags)
 {
     static const auto real =
-        next<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
+        testsupport::nextSymbol<int (*)(int, const char*, int, const char*, unsigned)>("renameat2");
     recordRename(fromFolder, from, to);
     return real(fromFolder, from, toFolder, to, flags);
 }
