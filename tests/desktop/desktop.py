@@ -178,6 +178,16 @@ class Program:
             shutil.rmtree(self.folder, ignore_errors=True)
 
 
+def program_in_work_folder(case, exe):
+    """A copy of the program for a test case, with an empty working folder of its own; both go
+    when the case ends."""
+    workdir = tempfile.mkdtemp(prefix="lettrix-work-")
+    case.addCleanup(shutil.rmtree, workdir, ignore_errors=True)
+    program = Program(exe, workdir)
+    case.addCleanup(program.cleanup)
+    return program
+
+
 NOBODY = 65534
 
 

@@ -2,7 +2,6 @@
 a session's end and Qt's own command-line options meet it, on a desktop with frames."""
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
@@ -20,12 +19,8 @@ BOX = "Lettrix! 2000"  # the error box; the main window's caption ends in a spac
 
 class Placement(unittest.TestCase):
     def setUp(self):
-        self.workdir = tempfile.mkdtemp(prefix="lettrix-work-")
-        self.program = d.Program(EXE, self.workdir)
-
-    def tearDown(self):
-        self.program.cleanup()
-        shutil.rmtree(self.workdir, ignore_errors=True)
+        self.program = d.program_in_work_folder(self, EXE)
+        self.workdir = self.program.workdir
 
     def store(self, norm_pos, lit=False):
         with open(self.program.settings_file, "wb") as f:

@@ -1,9 +1,7 @@
 """Hiding to the tray and coming back, and ending the program from the tray's menu."""
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 import desktop as d
@@ -13,13 +11,8 @@ EXE, VIEWER, SHOTS = sys.argv[1:4]
 
 class Tray(unittest.TestCase):
     def setUp(self):
-        self.workdir = tempfile.mkdtemp(prefix="lettrix-work-")
-        self.program = d.Program(EXE, self.workdir)
+        self.program = d.program_in_work_folder(self, EXE)
         self.window = self.program.start()
-
-    def tearDown(self):
-        self.program.cleanup()
-        shutil.rmtree(self.workdir, ignore_errors=True)
 
     def hide_to_tray(self):
         return d.hide_with_underscore(self.window)

@@ -2,9 +2,7 @@
 that comes back: the window manager of the desktop, whose tray it is, is stopped and started."""
 
 import os
-import shutil
 import sys
-import tempfile
 import unittest
 
 import desktop as d
@@ -14,12 +12,7 @@ EXE, VIEWER, SHOTS = sys.argv[1:4]
 
 class TrayGone(unittest.TestCase):
     def setUp(self):
-        self.workdir = tempfile.mkdtemp(prefix="lettrix-work-")
-        self.program = d.Program(EXE, self.workdir)
-
-    def tearDown(self):
-        self.program.cleanup()
-        shutil.rmtree(self.workdir, ignore_errors=True)
+        self.program = d.program_in_work_folder(self, EXE)
 
     def test_the_hidden_window_comes_back_and_a_new_tray_takes_the_icon(self):
         window = self.program.start()
