@@ -1,4 +1,5 @@
 #include "platform/system/TickCount.h"
+#include "tests/support/ProgramProcess.h"
 #include "tests/trace/TraceTestSupport.h"
 #include "trace/TraceIntf.h"
 #include "trace/ViewerConfig.h"
@@ -299,17 +300,6 @@ char processState(pid_t pid)
     return end == std::string::npos || end + 2 >= stat.size() ? 0 : stat[end + 2];
 }
 
-template <typename Condition> bool waitFor(Condition condition, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 std::vector<pid_t> pidsIn(const std::string& file)
 {
     std::vector<pid_t> pids;
@@ -334,7 +324,8 @@ TEST_F(ShortLimitTest, AStartedViewerIsStartedOnceReapedWhenItEndsAndLeftRunning
         started = pidsIn(pidFile);
         ASSERT_EQ(started.size(), 1u);
         kill(started[0], SIGKILL);
-        EXPECT_TRUE(waitFor([&] { return processState(started[0]) == 0; }, std::chrono::seconds(2)))
+        EXPECT_TRUE(testsupport::waitUntil([&] { return processState(started[0]) == 0; },
+                                           std::chrono::seconds(2)))
             << "left as a zombie: " << processState(started[0]);
         client.SendTraceMessage("starts another");
         started = pidsIn(pidFile);
@@ -406,9 +397,9 @@ TEST_F(StandInTest, AViewerThatAnsweredAndLeftIsStartedAgain)
     TTraceViewerClient client;
     for (const char* line : {"1", "2", "3"})
         client.SendTraceMessage(line);
-    ASSERT_TRUE(
-        waitFor([&] { return !stepsByProcess().empty() && stepsByProcess()[0].back() == "left"; },
-                std::chrono::seconds(5)));
+    ASSERT_TRUE(testsupport::waitUntil(
+        [&] { return !stepsByProcess().empty() && stepsByProcess()[0].back() == "left"; },
+        std::chrono::seconds(5)));
     client.SendTraceMessage("4");
     using Steps = std::vector<std::string>;
     EXPECT_EQ(stepsByProcess(),

@@ -192,9 +192,9 @@ long queueLimit()
 // Why the rows cannot be run with that watch here; empty where they can.
 std::string whyNotWith(Watch watch)
 {
-    if (watch == Watch::Overflowed && (queueLimit() < 0 || queueLimit() > (1 << 20)))
-        return "the inotify queue limit is too large to fill in a test: " +
-               std::to_string(queueLimit());
+    const long limit = queueLimit();
+    if (watch == Watch::Overflowed && (limit < 0 || limit > (1 << 20)))
+        return "the inotify queue limit is too large to fill in a test: " + std::to_string(limit);
     return {};
 }
 
@@ -207,6 +207,19 @@ void makeClient(std::optional<TTraceViewerClient>& client, Watch watch)
     } else {
         client.emplace();
     }
+}
+
+// The case's own set-up, then a client and its first send, read off by the viewers that run.
+void sendFirst(FreshnessTest& t, const std::function<void(FreshnessTest&)>& before, Watch watch,
+               std::optional<TTraceViewerClient>& client)
+{
+    if (before)
+        before(t);
+    makeClient(client, watch);
+    client->SendTraceMessage("first");
+    for (auto* viewer : {&t.main, &t.satellite})
+        if (*viewer)
+            (*viewer)->nextLine(std::chrono::milliseconds(200));
 }
 
 std::string caseName(const char* row, Watch watch)
@@ -224,14 +237,8 @@ TEST_P(FreshnessTable, TheNextSendSeesTheChange)
     const auto& [row, watch] = GetParam();
     if (const std::string why = whyNotWith(watch); !why.empty())
         GTEST_SKIP() << why;
-    if (row.before)
-        row.before(*this);
     std::optional<TTraceViewerClient> client;
-    makeClient(client, watch);
-    client->SendTraceMessage("first");
-    for (auto* viewer : {&main, &satellite})
-        if (*viewer)
-            (*viewer)->nextLine(std::chrono::milliseconds(200));
+    sendFirst(*this, row.before, watch, client);
     if (watch == Watch::Overflowed)
         overflowTheQueue(path(""), queueLimit());
     row.change(*this);
@@ -302,13 +309,8 @@ TEST_P(ChainTable, EachSendSeesTheChangesBeforeIt)
     const auto& [chain, watch] = GetParam();
     if (const std::string why = whyNotWith(watch); !why.empty())
         GTEST_SKIP() << why;
-    if (chain.before)
-        chain.before(*this);
     std::optional<TTraceViewerClient> client;
-    makeClient(client, watch);
-    client->SendTraceMessage("first");
-    if (main)
-        main->nextLine(std::chrono::milliseconds(200));
+    sendFirst(*this, chain.before, watch, client);
     for (std::size_t step = 0; step < chain.steps.size(); ++step) {
         SCOPED_TRACE("step " + std::to_string(step + 1));
         if (watch == Watch::Overflowed)
