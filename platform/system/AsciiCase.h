@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -16,6 +17,16 @@ constexpr char asciiLower(char c)
 constexpr char asciiUpper(char c)
 {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+// The name with every ASCII letter in the other case: the name a folder that ignores case
+// would take for the same file.
+inline std::string asciiCaseSwapped(std::string_view name)
+{
+    std::string swapped(name);
+    for (char& c : swapped)
+        c = asciiLower(c) == c ? asciiUpper(c) : asciiLower(c);
+    return swapped;
 }
 
 constexpr bool equalsIgnoringAsciiCase(std::string_view a, std::string_view b)

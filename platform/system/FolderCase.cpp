@@ -14,14 +14,6 @@ namespace {
 constexpr long ext4Magic = 0xEF53;
 constexpr long tmpfsMagic = 0x01021994;
 
-std::string caseSwapped(std::string_view name)
-{
-    std::string swapped(name);
-    for (char& c : swapped)
-        c = asciiLower(c) == c ? asciiUpper(c) : asciiLower(c);
-    return swapped;
-}
-
 } // namespace
 
 std::optional<bool> keepsCaseByFlags(int folder)
@@ -41,7 +33,7 @@ std::optional<bool> keepsCaseByFlags(int folder)
 bool ignoresCaseByNames(int folder, const std::unordered_set<std::string_view>& listed)
 {
     for (const std::string_view name : listed) {
-        const std::string swapped = caseSwapped(name);
+        const std::string swapped = asciiCaseSwapped(name);
         if (swapped == name || listed.contains(swapped))
             continue;
         struct stat status {};

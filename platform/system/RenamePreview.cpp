@@ -18,13 +18,6 @@ std::string lowered(std::string name)
     return name;
 }
 
-std::string caseSwapped(std::string name)
-{
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return asciiLower(c) != c ? asciiLower(c) : asciiUpper(c); });
-    return name;
-}
-
 } // namespace
 
 RenamePreview::RenamePreview(const SysResult<FileDescriptor>& folder)
@@ -52,7 +45,7 @@ void RenamePreview::readFolder(const std::string& someName)
         return;
     }
     names_.insert(listed->begin(), listed->end());
-    const std::string swapped = caseSwapped(someName);
+    const std::string swapped = asciiCaseSwapped(someName);
     struct stat found {};
     ignoresCase_ = swapped != someName && !names_.contains(swapped) &&
                    fstatat(folder_->get(), swapped.c_str(), &found, AT_SYMLINK_NOFOLLOW) == 0;
