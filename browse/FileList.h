@@ -3,6 +3,7 @@
 #include "browse/FileIcons.h"
 #include "browse/NameOrder.h"
 #include "platform/system/CurrentFolder.h"
+#include "platform/system/SysResult.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -33,6 +34,9 @@ public:
 
     const std::vector<std::string>& names() const { return names_; }
     void setNames(std::vector<std::string> names);
+    // Reads the folder again over the names held; where it cannot be read whole, the list holds
+    // no names and the errno is given.
+    platform::SysResult<void> readAgain(const std::string& folder, const NameOrder& order);
     void setNote(const QString& note);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -94,6 +98,7 @@ protected:
 
 private:
     void readFolder(bool keepView);
+    platform::SysResult<void> readNames(const std::string& path, bool again);
     void watchFolder();
     void unwatchFolder();
 
