@@ -17,10 +17,10 @@
 
 namespace browse {
 
-void FileListModel::setNames(std::vector<std::string> names)
+void FileListModel::setFiles(ListedFiles files)
 {
     beginResetModel();
-    names_ = std::move(names);
+    files_ = std::move(files);
     note_.clear();
     endResetModel();
 }
@@ -30,9 +30,9 @@ platform::SysResult<void> FileListModel::readAgain(const std::string& folder,
 {
     beginResetModel();
     note_.clear();
-    const platform::SysResult<void> read = readListedFilesAgain(folder, order, names_);
+    const platform::SysResult<void> read = readListedFilesAgain(folder, order, files_);
     if (!read)
-        names_.clear();
+        files_ = {};
     endResetModel();
     return read;
 }
@@ -40,7 +40,7 @@ platform::SysResult<void> FileListModel::readAgain(const std::string& folder,
 void FileListModel::setNote(const QString& note)
 {
     beginResetModel();
-    names_.clear();
+    files_ = {};
     note_ = note;
     endResetModel();
 }
@@ -49,7 +49,7 @@ int FileListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return note_.isEmpty() ? static_cast<int>(names_.size()) : 1;
+    return note_.isEmpty() ? static_cast<int>(files_.names.size()) : 1;
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const
@@ -68,7 +68,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
             return {};
         }
     }
-    const std::string& name = names_[static_cast<std::size_t>(index.row())];
+    const std::string& name = files_.names[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
         return platform::shownName(name);
@@ -232,7 +232,7 @@ platform::SysResult<void> TFileList::readNames(const std::string& path, bool aga
     auto read = browse::readListedFiles(path, order_);
     if (!read)
         return platform::SysResult<void>::failure(read.error());
-    model_->setNames(std::move(read.value()));
+    model_->setFiles(std::move(read.value()));
     return {};
 }
 

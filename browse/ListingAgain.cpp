@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace browse {
 
@@ -106,23 +107,35 @@ private:
     std::size_t mask_ = 0;
 };
 
-// The names stand in their places of before, each at most in other letter case. Their order
-// still holds where the locale ignores case, but for names that compare alike, which go by
-// their bytes; where the locale's order sees case after all, they are sorted anew.
-void restoreOrder(const NameOrder& order, std::vector<std::string>& names)
+// Names that compare alike go by their bytes. Such a tie holds a few names, which are put in
+// order one by one.
+void sortTie(ListedFiles& listed, std::size_t first, std::size_t end)
 {
+    std::vector<std::string>& names = listed.names;
+    for (std::size_t next = first + 1; next < end; ++next)
+        for (std::size_t at = next; at > first && names[at] < names[at - 1]; --at) {
+            std::swap(names[at], names[at - 1]);
+            std::swap(listed.inodes[at], listed.inodes[at - 1]);
+        }
+}
+
+// The names stand in their places of before, each at most in other letter case. Their order
+// still holds where the locale ignores case, but for names that compare alike; where the
+// locale's order sees case after all, they are sorted anew.
+void restoreOrder(const NameOrder& order, ListedFiles& listed)
+{
+    const std::vector<std::string>& names = listed.names;
     for (std::size_t i = 1; i < names.size(); ++i) {
         const int compared = order.compare(names[i - 1], names[i]);
         if (compared > 0) {
-            order.sort(names);
+            order.sort(listed.names, listed.inodes);
             return;
         }
         if (compared == 0) {
             std::size_t end = i + 1;
             while (end < names.size() && order.compare(names[end - 1], names[end]) == 0)
                 ++end;
-            std::sort(names.begin() + static_cast<std::ptrdiff_t>(i - 1),
-                      names.begin() + static_cast<std::ptrdiff_t>(end));
+            sortTie(listed, i - 1, end);
             i = end - 1;
         }
     }
@@ -131,38 +144,45 @@ void restoreOrder(const NameOrder& order, std::vector<std::string>& names)
 } // namespace
 
 platform::SysResult<void> readListedFilesAgain(const std::string& folder, const NameOrder& order,
-                                               std::vector<std::string>& names)
+                                               ListedFiles& listed)
 {
-    PlaceFinder places(names);
-    // The names read that the listing of before does not hold, and once there is one, every
-    // name read after it: the names are then sorted anew anyway.
-    std::vector<std::string> others;
-    const platform::SysResult<void> read =
-        platform::forEachEntry(folder, [&](std::string_view name, platform::EntryKind kind) {
+    PlaceFinder places(listed.names);
+    // The files read that the listing of before does not hold, and once there is one, every
+    // file read after it: the files are then sorted anew anyway.
+    ListedFiles others;
+    const platform::SysResult<void> read = platform::forEachEntry(
+        folder, [&](std::string_view name, platform::EntryKind kind, std::uint64_t inode) {
             if (!isListedFile(name, kind))
                 return true;
             const std::optional<std::size_t> place =
-                others.empty() ? places.take(name) : std::nullopt;
-            if (place)
-                std::copy(name.begin(), name.end(), names[*place].begin());
-            else
-                others.emplace_back(name);
+                others.names.empty() ? places.take(name) : std::nullopt;
+            if (place) {
+                std::copy(name.begin(), name.end(), listed.names[*place].begin());
+                listed.inodes[*place] = inode;
+            } else {
+                others.names.emplace_back(name);
+                others.inodes.push_back(inode);
+            }
             return true;
         });
     if (!read)
         return read;
-    if (others.empty() && places.tookAll()) {
-        restoreOrder(order, names);
+    if (others.names.empty() && places.tookAll()) {
+        restoreOrder(order, listed);
         return {};
     }
     std::size_t kept = 0;
-    for (std::size_t place = 0; place < names.size(); ++place)
-        if (places.isTaken(place) && kept++ != place)
-            names[kept - 1] = std::move(names[place]);
-    names.resize(kept);
-    names.insert(names.end(), std::make_move_iterator(others.begin()),
-                 std::make_move_iterator(others.end()));
-    order.sort(names);
+    for (std::size_t place = 0; place < listed.names.size(); ++place)
+        if (places.isTaken(place) && kept++ != place) {
+            listed.names[kept - 1] = std::move(listed.names[place]);
+            listed.inodes[kept - 1] = listed.inodes[place];
+        }
+    listed.names.resize(kept);
+    listed.inodes.resize(kept);
+    listed.names.insert(listed.names.end(), std::make_move_iterator(others.names.begin()),
+                        std::make_move_iterator(others.names.end()));
+    listed.inodes.insert(listed.inodes.end(), others.inodes.begin(), others.inodes.end());
+    order.sort(listed.names, listed.inodes);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browse/FileListing.h"
 #include "browse/NameOrder.h"
 #include "platform/system/SysResult.h"
 
@@ -10,15 +11,15 @@
 
 namespace browse {
 
-// Reads a folder's listed files again over names, its listing of before in this order (as
+// Reads a folder's listed files again over listed, its listing of before in this order (as
 // readListedFiles gave it), and leaves there exactly what readListedFiles gives now. A run
 // changes only the letter case of names, and the order ignores case: where every file read
 // stands in the listing of before at most in other letter case, its bytes go over the old name
 // in place, so that nothing is allocated, and nothing is sorted again but names whose order
-// case decides. Where the folder holds other files, the names are sorted anew. The errno where
-// the folder cannot be read whole; names are then unspecified.
+// case decides. Where the folder holds other files, the files are sorted anew. The errno where
+// the folder cannot be read whole; listed is then unspecified.
 platform::SysResult<void> readListedFilesAgain(const std::string& folder, const NameOrder& order,
-                                               std::vector<std::string>& names);
+                                               ListedFiles& listed);
 
 // The place of a name in the names, looked for first at the place it had before.
 std::optional<std::size_t> placeOf(const std::vector<std::string>& names, const std::string& name,

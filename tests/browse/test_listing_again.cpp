@@ -107,11 +107,13 @@ TEST(ListingAgain, GivesWhatAFreshReadGives)
         const testsupport::TemporaryFolder folder{"lettrix-listing"};
         for (const std::string& name : row.made)
             folder.makeFile(name);
-        Names listed = browse::readListedFiles(folder.path(), order).value();
-        row.since(folder, listed);
+        browse::ListedFiles listed = browse::readListedFiles(folder.path(), order).value();
+        row.since(folder, listed.names);
 
         ASSERT_TRUE(browse::readListedFilesAgain(folder.path(), order, listed));
-        EXPECT_EQ(listed, browse::readListedFiles(folder.path(), order).value());
+        const browse::ListedFiles fresh = browse::readListedFiles(folder.path(), order).value();
+        EXPECT_EQ(listed.names, fresh.names);
+        EXPECT_EQ(listed.inodes, fresh.inodes);
     }
 }
 
@@ -125,12 +127,14 @@ TEST(ListingAgain, SortsAnewWhereTheLocaleOrdersByCase)
     const testsupport::TemporaryFolder folder{"lettrix-listing"};
     for (const char* name : {"Iz.txt", "ia.txt", "b.txt"})
         folder.makeFile(name);
-    Names listed = browse::readListedFiles(folder.path(), order).value();
-    ASSERT_EQ(listed, (Names{"b.txt", "Iz.txt", "ia.txt"}));
-    lowerEveryName(folder, listed);
+    browse::ListedFiles listed = browse::readListedFiles(folder.path(), order).value();
+    ASSERT_EQ(listed.names, (Names{"b.txt", "Iz.txt", "ia.txt"}));
+    lowerEveryName(folder, listed.names);
 
     ASSERT_TRUE(browse::readListedFilesAgain(folder.path(), order, listed));
-    EXPECT_EQ(listed, (Names{"b.txt", "ia.txt", "iz.txt"}));
+    const browse::ListedFiles fresh = browse::readListedFiles(folder.path(), order).value();
+    EXPECT_EQ(listed.names, (Names{"b.txt", "ia.txt", "iz.txt"}));
+    EXPECT_EQ(listed.inodes, fresh.inodes);
 }
 
 TEST(ListingAgain, AFolderThatIsGoneGivesItsError)
@@ -140,7 +144,7 @@ TEST(ListingAgain, AFolderThatIsGoneGivesItsError)
         const testsupport::TemporaryFolder folder{"lettrix-listing"};
         gone = folder.path();
     }
-    Names listed = {"a.txt"};
+    browse::ListedFiles listed{{"a.txt"}, {1}};
     const auto read =
         browse::readListedFilesAgain(gone, browse::NameOrder(QLocale(QLocale::English)), listed);
     ASSERT_FALSE(read);
