@@ -132,8 +132,8 @@ TerminalResult runWithoutWindow(const CommandLine& line, const std::string& jour
         return refused(streams, unreadableFolderRunText(*folder, listed.error()).toStdString());
     outcome.folder = *folder;
     const conversion::RunFolder opened{*folder, platform::openFolder(enterable)};
-    conversion::ConversionRun run(opened, listed.value(), line.mode == Mode::Lowercase,
-                                  journalFile);
+    conversion::ConversionRun run(opened, listed->names, line.mode == Mode::Lowercase, journalFile,
+                                  listed->inodes);
     return drive(run, line, outcome, streams, stopAsked);
 }
 

@@ -579,7 +579,8 @@ void TForm1::Button1Click(QObject*)
     // window.
     const std::string folder = *dlx->FolderPath();
     const conversion::RunFolder opened{folder, openFolder(browse::enterablePath(folder))};
-    conversion::ConversionRun run(opened, flx->Items(), lower->isChecked(), journalFile());
+    conversion::ConversionRun run(opened, flx->Items(), lower->isChecked(), journalFile(),
+                                  flx->listedInodes());
     runInWindow(run);
 }
 

@@ -180,7 +180,8 @@ double runTool(const std::vector<std::string>& words, const std::string& folder)
 // the clock starts, as the list has them before the click.
 double runFloor(const std::string& folder)
 {
-    return renameToLowerCase(folder, browse::readListedFiles(folder, browse::NameOrder()).value());
+    return renameToLowerCase(folder,
+                             browse::readListedFiles(folder, browse::NameOrder()).value().names);
 }
 
 // The floor where case is ignored: each name to a temporary name, then to its new one, with
@@ -188,7 +189,7 @@ double runFloor(const std::string& folder)
 double runTwoStepFloor(const std::string& folder)
 {
     const std::vector<std::string> names =
-        browse::readListedFiles(folder, browse::NameOrder()).value();
+        browse::readListedFiles(folder, browse::NameOrder()).value().names;
     const auto start = Clock::now();
     for (const std::string& name : names) {
         const std::string from = folder + "/" + name;
@@ -204,11 +205,10 @@ double runTwoStepFloor(const std::string& folder)
 // line per file that the click sends too.
 double runEngine(const std::string& folder, const std::string& journalFile)
 {
-    const std::vector<std::string> names =
-        browse::readListedFiles(folder, browse::NameOrder()).value();
+    const browse::ListedFiles listed = browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto start = Clock::now();
     const conversion::RunFolder opened{folder, platform::openFolder(folder)};
-    conversion::ConversionRun run(opened, names, true, journalFile);
+    conversion::ConversionRun run(opened, listed.names, true, journalFile, listed.inodes);
     conversion::RunHooks hooks;
     hooks.beforeFile = [](const std::string& path) { TraceClient->SendTraceMessage(path); };
     run.run(hooks);
@@ -216,27 +216,25 @@ double runEngine(const std::string& folder, const std::string& journalFile)
 }
 
 // What the run does for its journal of the folder's names, with nothing renamed: its entries
-// built and encoded straight from the names, written and flushed before the first rename, and
-// the outcomes' trailer appended at its end. The files' identities, which the run takes first,
-// are taken before the clock starts; identitiesOnly times their taking instead.
-double runJournalWrite(const std::string& folder, const std::string& journalFile,
-                       bool identitiesOnly)
+// built and encoded straight from the names with the listing's inode numbers as identities (as
+// the run takes them on these volumes), written and flushed before the first rename, and the
+// outcomes' trailer appended at its end.
+double runJournalWrite(const std::string& folder, const std::string& journalFile)
 {
-    const std::vector<std::string> names =
-        browse::readListedFiles(folder, browse::NameOrder()).value();
+    const browse::ListedFiles listed = browse::readListedFiles(folder, browse::NameOrder()).value();
     const auto opened = platform::openFolder(folder);
-    std::vector<const std::string*> changed;
-    for (const std::string& name : names)
-        if (conversion::lowerCaseName(name) != name)
-            changed.push_back(&name);
     conversion::Journal header;
     header.folder = conversion::journalFolderOf(folder, opened.value()).value();
     header.identityKind = platform::identityKindOf(opened->get());
-    auto start = Clock::now();
-    std::vector<platform::FileIdentity> identities = platform::lookAtFiles(opened->get(), changed);
-    if (identitiesOnly)
-        return secondsSince(start);
-    start = Clock::now();
+    const auto start = Clock::now();
+    std::vector<const std::string*> changed;
+    std::vector<platform::FileIdentity> identities;
+    for (std::size_t i = 0; i < listed.names.size(); ++i) {
+        if (conversion::lowerCaseName(listed.names[i]) == listed.names[i])
+            continue;
+        changed.push_back(&listed.names[i]);
+        identities.push_back({.inode = listed.inodes[i]});
+    }
     const conversion::JournalText journal =
         conversion::plannedJournal(header, changed, std::move(identities), {}, {});
     if (!conversion::writeJournalFile(journalFile, journal))
@@ -459,12 +457,9 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
                               [](const std::string& f) { return runEngine(f, {}); }});
         contenders.push_back({"undo", "its undo (UndoRun)",
                               [&](const std::string& f) { return runUndo(f, journal); }, true});
-        contenders.push_back(
-            {"journal", "the run's journal write alone",
-             [&](const std::string& f) { return runJournalWrite(f, journal, false); }, true});
-        contenders.push_back(
-            {"identities", "the run's look at its files' identities",
-             [&](const std::string& f) { return runJournalWrite(f, journal, true); }, true});
+        contenders.push_back({"journal", "the run's journal alone",
+                              [&](const std::string& f) { return runJournalWrite(f, journal); },
+                              true});
     }
     if (options.viewer)
         contenders.push_back({"floor", "floor: C round trip to the viewer",
@@ -472,8 +467,8 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
     if (options.viewer)
         contenders.push_back(
             {"trip-rename", "the same, then the file's renameat2", [files](const std::string& f) {
-                 return runRoundTrips(files, f,
-                                      browse::readListedFiles(f, browse::NameOrder()).value());
+                 return runRoundTrips(
+                     files, f, browse::readListedFiles(f, browse::NameOrder()).value().names);
              }});
     if (options.viewer)
         contenders.push_back({"sends", "the trace sends alone, nothing renamed",
@@ -551,7 +546,6 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
                         seconds * 1000, low, high, 100 * seconds / run, goal);
         };
         printShare("journal", "the journal write", " (goal: at most 1 %)");
-        printShare("identities", "the look at the files' identities", "");
     }
     if (program.empty())
         return;

@@ -82,7 +82,8 @@ Options parseOptions(int argc, char** argv)
 double runFloor(const std::string& folder)
 {
     const auto start = Clock::now();
-    bench::renameToLowerCase(folder, browse::readListedFiles(folder, browse::NameOrder()).value());
+    bench::renameToLowerCase(folder,
+                             browse::readListedFiles(folder, browse::NameOrder()).value().names);
     return secondsSince(start);
 }
 
@@ -91,10 +92,9 @@ double runFloor(const std::string& folder)
 double runEngineBare(const std::string& folder)
 {
     const auto start = Clock::now();
-    const std::vector<std::string> names =
-        browse::readListedFiles(folder, browse::NameOrder()).value();
+    const browse::ListedFiles listed = browse::readListedFiles(folder, browse::NameOrder()).value();
     const conversion::RunFolder opened{folder, platform::openFolder(folder)};
-    conversion::ConversionRun run(opened, names, true);
+    conversion::ConversionRun run(opened, listed.names, true, {}, listed.inodes);
     run.run({});
     return secondsSince(start);
 }

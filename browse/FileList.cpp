@@ -16,10 +16,10 @@
 
 namespace browse {
 
-void FileListModel::setNames(std::vector<std::string> names)
+void FileListModel::setFiles(ListedFiles files)
 {
     beginResetModel();
-    names_ = std::move(names);
+    files_ = std::move(files);
     note_.clear();
     endResetModel();
 }
@@ -27,7 +27,7 @@ void FileListModel::setNames(std::vector<std::string> names)
 void FileListModel::setNote(const QString& note)
 {
     beginResetModel();
-    names_.clear();
+    files_ = {};
     note_ = note;
     endResetModel();
 }
@@ -36,7 +36,7 @@ int FileListModel::rowCount(const QModelIndex& parent) const
 {
     if (parent.isValid())
         return 0;
-    return note_.isEmpty() ? static_cast<int>(names_.size()) : 1;
+    return note_.isEmpty() ? static_cast<int>(files_.names.size()) : 1;
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const
@@ -55,7 +55,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const
             return {};
         }
     }
-    const std::string& name = names_[static_cast<std::size_t>(index.row())];
+    const std::string& name = files_.names[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
         return platform::shownName(name);
@@ -192,7 +192,7 @@ void TFileList::readFolder(bool keepView)
     const bool wasSelected = current.isValid() && selectionModel()->isSelected(current);
     const int scrolled = verticalScrollBar()->value();
     readError_ = 0;
-    model_->setNames(std::move(read.value()));
+    model_->setFiles(std::move(read.value()));
     if (!keepView) {
         scrollToTop();
     } else {

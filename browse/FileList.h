@@ -1,6 +1,7 @@
 #pragma once
 
 #include "browse/FileIcons.h"
+#include "browse/FileListing.h"
 #include "browse/NameOrder.h"
 #include "platform/system/CurrentFolder.h"
 
@@ -31,8 +32,9 @@ public:
 
     using QAbstractListModel::QAbstractListModel;
 
-    const std::vector<std::string>& names() const { return names_; }
-    void setNames(std::vector<std::string> names);
+    const std::vector<std::string>& names() const { return files_.names; }
+    const std::vector<std::uint64_t>& inodes() const { return files_.inodes; }
+    void setFiles(ListedFiles files);
     void setNote(const QString& note);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -40,7 +42,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
 private:
-    std::vector<std::string> names_;
+    ListedFiles files_;
     QString note_;
     mutable FileIcons icons_;
 };
@@ -60,6 +62,8 @@ public:
 
     // The names as stored on disk, byte for byte, in display order.
     const std::vector<std::string>& Items() const { return model_->names(); }
+    // The inode number of each of them as the folder's listing gave it, at the same place.
+    const std::vector<std::uint64_t>& listedInodes() const { return model_->inodes(); }
 
     // Reads the list's folder again; the folder stays the same, and so do the row in view and
     // the current file where it is still there.

@@ -23,27 +23,27 @@ bool isShownFolder(std::string_view name, EntryKind kind)
 
 namespace {
 
-platform::SysResult<std::vector<std::string>> readSorted(const std::string& folder,
-                                                         const NameOrder& order,
-                                                         bool (*keep)(std::string_view, EntryKind))
+platform::SysResult<ListedFiles> readSorted(const std::string& folder, const NameOrder& order,
+                                            bool (*keep)(std::string_view, EntryKind))
 {
-    std::vector<std::string> names;
-    const platform::SysResult<void> read =
-        platform::forEachEntry(folder, [&](std::string_view name, EntryKind kind) {
-            if (keep(name, kind))
-                names.emplace_back(name);
+    ListedFiles kept;
+    const platform::SysResult<void> read = platform::forEachEntry(
+        folder, [&](std::string_view name, EntryKind kind, std::uint64_t inode) {
+            if (keep(name, kind)) {
+                kept.names.emplace_back(name);
+                kept.inodes.push_back(inode);
+            }
             return true;
         });
     if (!read)
-        return platform::SysResult<std::vector<std::string>>::failure(read.error());
-    order.sort(names);
-    return names;
+        return platform::SysResult<ListedFiles>::failure(read.error());
+    order.sort(kept.names, kept.inodes);
+    return kept;
 }
 
 } // namespace
 
-platform::SysResult<std::vector<std::string>> readListedFiles(const std::string& folder,
-                                                              const NameOrder& order)
+platform::SysResult<ListedFiles> readListedFiles(const std::string& folder, const NameOrder& order)
 {
     return readSorted(folder, order, isListedFile);
 }
@@ -51,7 +51,10 @@ platform::SysResult<std::vector<std::string>> readListedFiles(const std::string&
 platform::SysResult<std::vector<std::string>> readShownFolders(const std::string& folder,
                                                                const NameOrder& order)
 {
-    return readSorted(folder, order, isShownFolder);
+    auto read = readSorted(folder, order, isShownFolder);
+    if (!read)
+        return platform::SysResult<std::vector<std::string>>::failure(read.error());
+    return std::move(read->names);
 }
 
 std::string cannotBeReadText(int error)
@@ -62,7 +65,7 @@ std::string cannotBeReadText(int error)
 bool hasShownFolder(const std::string& folder)
 {
     bool found = false;
-    platform::forEachEntry(folder, [&](std::string_view name, EntryKind kind) {
+    platform::forEachEntry(folder, [&](std::string_view name, EntryKind kind, std::uint64_t) {
         found = isShownFolder(name, kind);
         return !found;
     });
@@ -72,7 +75,7 @@ bool hasShownFolder(const std::string& folder)
 bool hasAnyFolderNamedIgnoringCase(const std::string& folder, std::string_view name)
 {
     bool found = false;
-    platform::forEachEntry(folder, [&](std::string_view entry, EntryKind kind) {
+    platform::forEachEntry(folder, [&](std::string_view entry, EntryKind kind, std::uint64_t) {
         found = kind == EntryKind::Directory && sameNameIgnoringCase(entry, name);
         return !found;
     });

@@ -3,6 +3,7 @@
 #include "browse/NameOrder.h"
 #include "platform/system/Directory.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,9 +19,16 @@ bool isListedFile(std::string_view name, platform::EntryKind kind);
 // The tree shows folders and links to folders, not hidden.
 bool isShownFolder(std::string_view name, platform::EntryKind kind);
 
-// The listed files of a folder in display order; the errno where it cannot be read whole.
-platform::SysResult<std::vector<std::string>> readListedFiles(const std::string& folder,
-                                                              const NameOrder& order);
+// The listed files of a folder in display order, each name with the inode number its entry in
+// the folder's listing gives (at the same place), which a run takes instead of a look at each
+// file where the volume's listing gives the files' own numbers.
+struct ListedFiles {
+    std::vector<std::string> names;
+    std::vector<std::uint64_t> inodes;
+};
+
+// The listed files of a folder; the errno where it cannot be read whole.
+platform::SysResult<ListedFiles> readListedFiles(const std::string& folder, const NameOrder& order);
 
 // The shown subfolders of a folder in display order; the errno where it cannot be read whole.
 platform::SysResult<std::vector<std::string>> readShownFolders(const std::string& folder,

@@ -126,14 +126,14 @@ bool NameOrder::less(std::string_view a, std::string_view b) const
     return order != 0 ? order < 0 : a < b;
 }
 
-void NameOrder::sort(std::vector<std::string>& names) const
+std::vector<std::uint32_t> NameOrder::sortedPlaces(const std::vector<std::string>& names) const
 {
     if (names.size() < 2)
-        return;
+        return {};
     // Each name is prepared once, not at every comparison: plain ASCII names become strings of
     // letter places that compare byte by byte, the others are decoded for the collator.
     struct Entry {
-        std::string* name;
+        std::uint32_t place;
         std::uint32_t keyStart;
         std::uint32_t keyLength;
         std::int32_t text; // index into decoded, -1 for a plain ASCII name
@@ -142,21 +142,24 @@ void NameOrder::sort(std::vector<std::string>& names) const
     std::vector<QString> decoded;
     std::vector<Entry> entries;
     entries.reserve(names.size());
-    for (std::string& name : names) {
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i];
+        const auto place = static_cast<std::uint32_t>(i);
         if (isPlainAscii(name)) {
-            entries.push_back({&name, static_cast<std::uint32_t>(keys.size()),
+            entries.push_back({place, static_cast<std::uint32_t>(keys.size()),
                                static_cast<std::uint32_t>(name.size()), -1});
             for (char c : name)
                 keys += static_cast<char>(ranks_.rank[static_cast<unsigned char>(c)]);
         } else {
-            entries.push_back({&name, 0, 0, static_cast<std::int32_t>(decoded.size())});
+            entries.push_back({place, 0, 0, static_cast<std::int32_t>(decoded.size())});
             decoded.push_back(decodedName(name));
         }
     }
-    const auto textOf = [&decoded](const Entry& entry) {
-        return entry.text >= 0 ? decoded[static_cast<std::size_t>(entry.text)]
-                               : QString::fromLatin1(entry.name->data(),
-                                                     static_cast<qsizetype>(entry.name->size()));
+    const auto textOf = [&](const Entry& entry) {
+        const std::string& name = names[entry.place];
+        return entry.text >= 0
+                   ? decoded[static_cast<std::size_t>(entry.text)]
+                   : QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
     };
     const auto keyOf = [&keys](const Entry& entry) {
         return std::string_view(keys).substr(entry.keyStart, entry.keyLength);
@@ -164,21 +167,50 @@ void NameOrder::sort(std::vector<std::string>& names) const
     const auto before = [&](const Entry& a, const Entry& b) {
         const int order = a.text < 0 && b.text < 0 ? keyOf(a).compare(keyOf(b))
                                                    : collator_.compare(textOf(a), textOf(b));
-        return order != 0 ? order < 0 : *a.name < *b.name;
+        return order != 0 ? order < 0 : names[a.place] < names[b.place];
     };
     // A folder read again after a run gives its names in the run's order, which is this one,
     // or on tmpfs in its reverse: a look along them costs less than a sort.
     if (std::is_sorted(entries.begin(), entries.end(), before))
-        return;
+        return {};
     if (std::is_sorted(entries.rbegin(), entries.rend(), before))
         std::reverse(entries.begin(), entries.end());
     else
         std::sort(entries.begin(), entries.end(), before);
-    std::vector<std::string> sorted;
-    sorted.reserve(names.size());
+    std::vector<std::uint32_t> places;
+    places.reserve(entries.size());
     for (const Entry& entry : entries)
-        sorted.push_back(std::move(*entry.name));
-    names = std::move(sorted);
+        places.push_back(entry.place);
+    return places;
+}
+
+namespace {
+
+template <class T> void putInPlaces(std::vector<T>& items, const std::vector<std::uint32_t>& places)
+{
+    std::vector<T> sorted;
+    sorted.reserve(items.size());
+    for (const std::uint32_t place : places)
+        sorted.push_back(std::move(items[place]));
+    items = std::move(sorted);
+}
+
+} // namespace
+
+void NameOrder::sort(std::vector<std::string>& names) const
+{
+    const std::vector<std::uint32_t> places = sortedPlaces(names);
+    if (!places.empty())
+        putInPlaces(names, places);
+}
+
+void NameOrder::sort(std::vector<std::string>& names, std::vector<std::uint64_t>& beside) const
+{
+    const std::vector<std::uint32_t> places = sortedPlaces(names);
+    if (places.empty())
+        return;
+    putInPlaces(names, places);
+    putInPlaces(beside, places);
 }
 
 bool sameNameIgnoringCase(std::string_view a, std::string_view b)

@@ -23,6 +23,8 @@ public:
     // The full order, with the tie broken by bytes.
     bool less(std::string_view a, std::string_view b) const;
     void sort(std::vector<std::string>& names) const;
+    // The same, with the number at each name's place moved along with it.
+    void sort(std::vector<std::string>& names, std::vector<std::uint64_t>& beside) const;
 
 private:
     // Where the locale orders printable ASCII letter by letter (no letter pairs that sort as
@@ -37,6 +39,8 @@ private:
     static int compareByRanks(const Ranks& ranks, std::string_view a, std::string_view b);
 
     bool isPlainAscii(std::string_view name) const;
+    // The places of the names in the full order; nothing where they are in it already.
+    std::vector<std::uint32_t> sortedPlaces(const std::vector<std::string>& names) const;
 
     QCollator collator_;
     Ranks ranks_;

@@ -13,8 +13,6 @@
 #include "platform/system/RenamePreview.h"
 #include "platform/system/ShownName.h"
 
-#include <chrono>
-
 namespace conversion {
 namespace {
 
@@ -26,13 +24,17 @@ namespace {
 } // namespace
 
 ConversionRun::ConversionRun(const RunFolder& folder, const std::vector<std::string>& names,
-                             bool lowerCase, std::string journalFile)
-    : folder_(folder), names_(names), lowerCase_(lowerCase), journalFile_(std::move(journalFile))
+                             bool lowerCase, std::string journalFile,
+                             std::span<const std::uint64_t> listedInodes)
+    : folder_(folder), names_(names), lowerCase_(lowerCase), journalFile_(std::move(journalFile)),
+      listedInodes_(listedInodes)
 {
 }
 
 // Every listed file that needs a change, with its identity as the run finds it, and the names
-// that only the last journal knew of other folders.
+// that only the last journal knew of other folders. Where the listing's inode numbers are the
+// files' own, they are the identities, without birth times: undo tells a file that got a freed
+// number by its birth after the run's start.
 void ConversionRun::writePlannedJournal(const std::vector<std::string>& newNames,
                                         const CutNames& cutNames)
 {
@@ -46,17 +48,24 @@ void ConversionRun::writePlannedJournal(const std::vector<std::string>& newNames
     const int folder = folder_.opened->get();
     Journal header;
     header.folder = *here_;
-    header.started = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                         std::chrono::system_clock::now().time_since_epoch())
-                         .count();
+    header.started = started_;
     header.lowerCase = lowerCase_;
     header.identityKind = platform::identityKindOf(folder);
+    const bool fromListing = header.identityKind == platform::IdentityKind::Inode &&
+                             listedInodes_.size() == names_.size() &&
+                             platform::listingGivesFileInodes(folder);
     std::vector<const std::string*> changed;
-    for (std::size_t i = 0; i < names_.size(); ++i)
-        if (names_[i] != newNames[i])
-            changed.push_back(&names_[i]);
-    journal_.emplace(plannedJournal(header, changed, platform::lookAtFiles(folder, changed),
-                                    cutNames,
+    std::vector<platform::FileIdentity> identities;
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        if (names_[i] == newNames[i])
+            continue;
+        changed.push_back(&names_[i]);
+        if (fromListing)
+            identities.push_back({.inode = listedInodes_[i]});
+    }
+    if (!fromListing)
+        identities = platform::lookAtFiles(folder, changed);
+    journal_.emplace(plannedJournal(header, changed, std::move(identities), cutNames,
                                     lastJournal_ ? pendingNamesToCarry(*lastJournal_, *here_)
                                                  : std::vector<Journal::Pending>{}));
     changedCount_ = changed.size();
@@ -65,6 +74,10 @@ void ConversionRun::writePlannedJournal(const std::vector<std::string>& newNames
         journal_.reset();
         refuseJournal(written.error());
     }
+    // A file that the run renames must be born no later than its start, and one made from its
+    // first rename on after it, even where its birth time is stamped a clock tick late.
+    if (fromListing)
+        platform::waitTillBornAfter(started_);
 }
 
 // Once more at the end: the renames it did not reach kept their names. Should this write fail,
@@ -98,6 +111,8 @@ template <class Renamer> void ConversionRun::renameAll(const RunHooks& hooks, bo
         lock.emplace(journalFile_);
         if (lock->heldElsewhere())
             refuse(QStringLiteral("another run is going."));
+        // After the listing: every listed file was born by now.
+        started_ = platform::timeNow();
         here_ = journalFolderOf(folder_.path, folder_.opened.value());
         if (auto last = readJournalFile(journalFile_, JournalDetail::LongNamesOnly);
             last && last.value())

@@ -6,7 +6,9 @@
 #include "conversion/RunFolder.h"
 #include "conversion/RunHooks.h"
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,9 +25,12 @@ class ConversionRun {
 public:
     // The folder stays open while the run lives, and the names are relative to it; where it
     // could not be opened, every file keeps its name for that reason. Without a journal file
-    // the run keeps no journal.
+    // the run keeps no journal. The inode number of each name as the folder's listing gave it
+    // (at the same place, alive while the run lives) stands for a look at each file before the
+    // first rename where the volume's listing gives the files' own numbers; without them, or
+    // elsewhere, each file is looked at.
     ConversionRun(const RunFolder& folder, const std::vector<std::string>& names, bool lowerCase,
-                  std::string journalFile = {});
+                  std::string journalFile = {}, std::span<const std::uint64_t> listedInodes = {});
 
     void run(const RunHooks& hooks);
     // The same run with nothing renamed and no journal written: what each file would become,
@@ -44,6 +49,8 @@ private:
     const std::vector<std::string>& names_;
     bool lowerCase_;
     std::string journalFile_;
+    std::span<const std::uint64_t> listedInodes_;
+    std::int64_t started_ = 0;
     RunFailures failures_;
     std::optional<Journal> lastJournal_;
     std::optional<JournalFolder> here_;

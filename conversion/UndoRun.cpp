@@ -203,7 +203,7 @@ template <class Renamer> void UndoRun::renameAll(const RunHooks& hooks)
     const auto runsFileAt = [&](const Journal::Entry& entry, const std::string& name) {
         platform::FileIdentity now;
         return (!ignoresCase || names.has(name)) && platform::lookAtFile(folder, name, now) &&
-               platform::sameFile(entry.identity, now, kind);
+               platform::sameFile(entry.identity, now, kind, journal.started);
     };
     // A run killed before its end left no outcomes. Its rename did not happen where its file is
     // still under the old name, or where the file under the new name was born before the run:
@@ -243,7 +243,7 @@ template <class Renamer> void UndoRun::renameAll(const RunHooks& hooks)
         if (*current == entry.oldName) {
             if (renamedByRun && !runsFileAt(entry, entry.oldName))
                 failures_.add(entry.newName, entry.oldName, ENOENT);
-        } else if (atNew ? platform::sameFile(entry.identity, now, kind)
+        } else if (atNew ? platform::sameFile(entry.identity, now, kind, journal.started)
                          : runsFileAt(entry, *current)) {
             // A file that the run did not rename, under its new name all the same, was renamed
             // by someone else; only a file set aside is the run's to give back.

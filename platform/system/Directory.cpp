@@ -89,7 +89,7 @@ SysResult<void> forEachDirent(const FileDescriptor& folder,
 SysResult<void> forEachEntry(const FileDescriptor& folder, const EntryVisitor& visit)
 {
     return forEachDirent(folder, [&](int fd, const dirent& entry) {
-        return visit(entry.d_name, kindOf(fd, entry));
+        return visit(entry.d_name, kindOf(fd, entry), entry.d_ino);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/system/FileDescriptor.h"
 #include "platform/system/SysResult.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -14,8 +15,10 @@ namespace platform {
 // link that points nowhere, a device, a FIFO or a socket is Other.
 enum class EntryKind { RegularFile, Directory, Other };
 
-// Called for each entry except "." and ".."; returns false to stop early.
-using EntryVisitor = std::function<bool(std::string_view name, EntryKind kind)>;
+// Called for each entry except "." and ".." with its inode number as the listing gives it (on
+// some volumes not the number a look at the file gives); returns false to stop early.
+using EntryVisitor =
+    std::function<bool(std::string_view name, EntryKind kind, std::uint64_t listedInode)>;
 
 // Visits the entries of an open folder from its first, with their names exactly as the kernel
 // gives them. Links and entries of unknown type cost one stat each; other entries none. The

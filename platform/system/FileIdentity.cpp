@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
+#include <time.h>
 
 namespace platform {
 namespace {
@@ -12,6 +13,17 @@ namespace {
 constexpr long fuseMagic = 0x65735546;
 constexpr long fatMagic = 0x4d44;
 constexpr long exfatMagic = 0x2011BAB0;
+// The volumes whose listing gives each file's own inode number: ext2/3/4, tmpfs, XFS, btrfs.
+constexpr long extMagic = 0xEF53;
+constexpr long tmpfsMagic = 0x01021994;
+constexpr long xfsMagic = 0x58465342;
+constexpr long btrfsMagic = 0x9123683E;
+
+long volumeType(int folder)
+{
+    struct statfs info {};
+    return ::fstatfs(folder, &info) == 0 ? static_cast<long>(info.f_type) : 0;
+}
 
 std::int64_t nanoseconds(const struct statx_timestamp& time)
 {
@@ -25,12 +37,16 @@ constexpr std::size_t namesPerThread = 4096;
 
 IdentityKind identityKindOf(int folder)
 {
-    struct statfs info {};
-    if (::fstatfs(folder, &info) != 0)
-        return IdentityKind::Content;
-    const long type = static_cast<long>(info.f_type);
-    return type == fuseMagic || type == fatMagic || type == exfatMagic ? IdentityKind::Content
-                                                                       : IdentityKind::Inode;
+    const long type = volumeType(folder);
+    return type == 0 || type == fuseMagic || type == fatMagic || type == exfatMagic
+               ? IdentityKind::Content
+               : IdentityKind::Inode;
+}
+
+bool listingGivesFileInodes(int folder)
+{
+    const long type = volumeType(folder);
+    return type == extMagic || type == tmpfsMagic || type == xfsMagic || type == btrfsMagic;
 }
 
 bool lookAtFile(int folder, const std::string& name, FileIdentity& identity)
@@ -72,14 +88,41 @@ FileIdentity comparedPart(const FileIdentity& identity, IdentityKind kind)
     return {identity.inode, identity.born, 0, 0};
 }
 
-bool sameFile(const FileIdentity& recorded, const FileIdentity& now, IdentityKind kind)
+bool sameFile(const FileIdentity& recorded, const FileIdentity& now, IdentityKind kind,
+              std::int64_t runStarted)
 {
     if (recorded == FileIdentity{})
         return true;
     if (kind == IdentityKind::Content)
         return recorded.size == now.size && recorded.modified == now.modified;
-    return recorded.inode == now.inode &&
-           (recorded.born == 0 || now.born == 0 || recorded.born == now.born);
+    if (recorded.inode != now.inode)
+        return false;
+    if (now.born == 0)
+        return true;
+    return recorded.born == 0 ? now.born <= runStarted : recorded.born == now.born;
+}
+
+std::int64_t timeNow()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec * 1'000'000'000LL + now.tv_nsec;
+}
+
+void waitTillBornAfter(std::int64_t time)
+{
+    // A clock set back meanwhile would keep it waiting: a hundred short sleeps at most.
+    for (int naps = 0; naps < 100; ++naps) {
+        struct timespec stamp {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &stamp);
+        const std::int64_t behind = time - (stamp.tv_sec * 1'000'000'000LL + stamp.tv_nsec);
+        if (behind < 0)
+            return;
+        const struct timespec nap {
+            0, std::min<std::int64_t>(behind + 1, 1'000'000)
+        };
+        ::nanosleep(&nap, nullptr);
+    }
 }
 
 } // namespace platform

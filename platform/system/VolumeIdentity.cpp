@@ -63,7 +63,7 @@ std::string uuidOfDevice(const std::string& source)
     const std::string device = resolvedPath(source);
     std::string found;
     const std::string links = "/dev/disk/by-uuid";
-    forEachEntry(links, [&](std::string_view name, EntryKind) {
+    forEachEntry(links, [&](std::string_view name, EntryKind, std::uint64_t) {
         if (resolvedPath(links + "/" + std::string(name)) != device)
             return true;
         found = unescapeLabel(name);

@@ -52,7 +52,7 @@ std::map<std::string, std::string> labelsByDevice()
 {
     std::map<std::string, std::string> labels;
     const std::string folder = "/dev/disk/by-label";
-    forEachEntry(folder, [&](std::string_view name, EntryKind) {
+    forEachEntry(folder, [&](std::string_view name, EntryKind, std::uint64_t) {
         labels[resolved(folder + "/" + std::string(name))] = unescapeLabel(name);
         return true;
     });

@@ -1,8 +1,12 @@
 #include "browse/FileListing.h"
 #include "browse/FolderPaths.h"
 #include "browse/NameOrder.h"
+#include "tests/support/Folder.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace browse;
 using Names = std::vector<std::string>;
@@ -20,6 +24,50 @@ TEST(NameOrder, IgnoresCaseAndBreaksTiesByBytes)
     order.sort(lower);
     EXPECT_EQ(upper, (Names{"APPLE.TXT", "BANANA.TXT", "CHERRY.TXT"}));
     EXPECT_EQ(lower, (Names{"apple.txt", "banana.txt", "cherry.txt"}));
+}
+
+// The sort takes three ways: names already in order, in reverse order (tmpfs after a run), and
+// any other; the number beside each name goes along in each.
+TEST(NameOrder, TheNumberBesideEachNameMovesWithIt)
+{
+    const NameOrder order(QLocale(QLocale::English, QLocale::UnitedStates));
+    for (const Names& input : {Names{"a.txt", "B.txt", "c.txt", "\xc3\xa9t\xc3\xa9", "z"},
+                               Names{"z", "\xc3\xa9t\xc3\xa9", "c.txt", "B.txt", "a.txt"},
+                               Names{"c.txt", "z", "a.txt", "\xc3\xa9t\xc3\xa9", "B.txt"}}) {
+        SCOPED_TRACE(input.front());
+        std::map<std::string, std::uint64_t> numberOf;
+        std::vector<std::uint64_t> beside;
+        for (const std::string& name : input)
+            beside.push_back(numberOf[name] = 1000 + beside.size() * 7);
+        Names names = input;
+        Names alone = input;
+        order.sort(names, beside);
+        order.sort(alone);
+        EXPECT_EQ(names, alone);
+        ASSERT_EQ(beside.size(), names.size());
+        for (std::size_t i = 0; i < names.size(); ++i)
+            EXPECT_EQ(beside[i], numberOf[names[i]]) << names[i];
+    }
+}
+
+// The run takes each file's inode number from the listing: it must be that file's, links too
+// (the link's own, as a look that does not follow it gives).
+TEST(FileListing, GivesEachListedNameItsOwnInodeNumber)
+{
+    testsupport::TemporaryFolder scratch;
+    for (const char* name : {"Zeta.TXT", "alpha.txt", "Mid.doc", "beta.JPG"})
+        scratch.makeFile(name);
+    ASSERT_EQ(::symlink("Mid.doc", scratch.at("link to mid").c_str()), 0);
+    const auto listed = readListedFiles(scratch.path(), NameOrder(QLocale(QLocale::English)));
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->names,
+              (Names{"alpha.txt", "beta.JPG", "link to mid", "Mid.doc", "Zeta.TXT"}));
+    ASSERT_EQ(listed->inodes.size(), listed->names.size());
+    for (std::size_t i = 0; i < listed->names.size(); ++i) {
+        struct stat status {};
+        ASSERT_EQ(::lstat(scratch.at(listed->names[i]).c_str(), &status), 0);
+        EXPECT_EQ(listed->inodes[i], status.st_ino) << listed->names[i];
+    }
 }
 
 TEST(NameOrder, SortAndPairwiseComparisonAgreeInEveryLocale)

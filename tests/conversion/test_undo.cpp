@@ -34,10 +34,17 @@ protected:
     std::string path(const std::string& name) const { return folder + "/" + name; }
     Names onDisk() const { return testsupport::namesIn(folder); }
 
+    // With each name's inode number as the folder's listing gives it, as the window and a
+    // terminal run it, or without, where the run looks at each file.
     void run(const Names& listed, bool lowerCase, const RunHooks& hooks = {})
     {
         const conversion::RunFolder opened{folder, platform::openFolder(folder)};
-        conversion::ConversionRun(opened, listed, lowerCase, journal).run(hooks);
+        std::vector<std::uint64_t> inodes;
+        for (const std::string& name : listed)
+            inodes.push_back(inodeOf(path(name)));
+        conversion::ConversionRun(opened, listed, lowerCase, journal,
+                                  fromListing ? inodes : std::vector<std::uint64_t>{})
+            .run(hooks);
     }
     conversion::RunFailures undo(const std::optional<std::string>& folderNow = {})
     {
@@ -55,6 +62,7 @@ protected:
         return "no refusal";
     }
 
+    bool fromListing = true;
     testsupport::TemporaryFolder scratch;
     const std::string folder = scratch.path() + "/Work Folder";
     const std::string journal = scratch.path() + "/state/lettrix2000/test.undo";
@@ -210,22 +218,34 @@ TEST_F(Undo, NeverUndoesARenameThatFailed)
 }
 
 // The run made photo.jpg from Photo.JPG; the user removed it and saved another photo.jpg, of the
-// same size, which got the freed inode number. It is not the run's file: it keeps its name.
+// same size, which got the freed inode number at once. It is not the run's file: it keeps its
+// name, told by its birth time, which the run recorded where it looked at the file and which is
+// after the run's start where it took the number from the listing.
 TEST_F(Undo, LeavesAFileThatTookTheConvertedNameSinceTheRun)
 {
-    add({"Photo.JPG", "Other.JPG"});
-    run({"Other.JPG", "Photo.JPG"}, true);
-    const ino_t runs = inodeOf(path("photo.jpg"));
-    fs::remove(path("photo.jpg"));
-    // ext4 hands the freed number to the next new file; a few tries make sure it did.
-    for (int attempt = 0; attempt < 20 && inodeOf(path("photo.jpg")) != runs; ++attempt) {
+    int checked = 0;
+    for (const bool listing : {true, false}) {
+        SCOPED_TRACE(listing ? "numbers from the listing" : "files looked at");
+        fs::remove_all(folder);
+        fs::create_directory(folder);
+        fromListing = listing;
+        add({"Photo.JPG", "Other.JPG"});
+        run({"Other.JPG", "Photo.JPG"}, true);
+        const ino_t runs = inodeOf(path("photo.jpg"));
         fs::remove(path("photo.jpg"));
-        testsupport::writeFile(path("photo.jpg"), "Photo.JPG");
+        // ext4 hands the freed number to the next new file; a few tries make sure it did.
+        for (int attempt = 0; attempt < 50 && inodeOf(path("photo.jpg")) != runs; ++attempt) {
+            fs::remove(path("photo.jpg"));
+            testsupport::writeFile(path("photo.jpg"), "Photo.JPG");
+        }
+        if (inodeOf(path("photo.jpg")) != runs)
+            continue;
+        ++checked;
+        EXPECT_EQ(undo().details(), "1 file kept its name:\nphoto.jpg: replaced since the run\n");
+        EXPECT_EQ(onDisk(), (Names{"Other.JPG", "photo.jpg"}));
     }
-    if (inodeOf(path("photo.jpg")) != runs)
+    if (checked == 0)
         GTEST_SKIP() << "this volume does not hand a freed inode number to the next file";
-    EXPECT_EQ(undo().details(), "1 file kept its name:\nphoto.jpg: replaced since the run\n");
-    EXPECT_EQ(onDisk(), (Names{"Other.JPG", "photo.jpg"}));
 }
 
 // A second copy of the program, or a run from a terminal, while a run or undo holds the lock:

@@ -33,10 +33,11 @@ protected:
 std::vector<std::string> namesOf(const FileDescriptor& folder)
 {
     std::vector<std::string> names;
-    const SysResult<void> read = forEachEntry(folder, [&](std::string_view name, EntryKind) {
-        names.emplace_back(name);
-        return true;
-    });
+    const SysResult<void> read =
+        forEachEntry(folder, [&](std::string_view name, EntryKind, std::uint64_t) {
+            names.emplace_back(name);
+            return true;
+        });
     EXPECT_TRUE(read) << std::strerror(read.error());
     std::sort(names.begin(), names.end());
     return names;
@@ -61,10 +62,11 @@ TEST_F(Folder, EntriesComeWithTheKindOfWhatTheyLeadTo)
     ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
     std::map<std::string, EntryKind> seen;
-    EXPECT_TRUE(forEachEntry(temp_.path(), [&](std::string_view name, EntryKind kind) {
-        seen[std::string(name)] = kind;
-        return true;
-    }));
+    EXPECT_TRUE(
+        forEachEntry(temp_.path(), [&](std::string_view name, EntryKind kind, std::uint64_t) {
+            seen[std::string(name)] = kind;
+            return true;
+        }));
     close(sock);
     const std::map<std::string, EntryKind> expected = {
         {"file", EntryKind::RegularFile},    {"dir", EntryKind::Directory},
@@ -79,16 +81,18 @@ TEST_F(Folder, VisitingStopsWhenAskedAndAMissingFolderIsReported)
     for (const char* name : {"a", "b", "c"})
         temp_.makeFile(name);
     int visits = 0;
-    EXPECT_TRUE(
-        forEachEntry(temp_.path(), [&](std::string_view, EntryKind) { return ++visits < 2; }));
+    EXPECT_TRUE(forEachEntry(
+        temp_.path(), [&](std::string_view, EntryKind, std::uint64_t) { return ++visits < 2; }));
     EXPECT_EQ(visits, 2);
-    EXPECT_EQ(
-        forEachEntry(temp_.at("missing"), [](std::string_view, EntryKind) { return true; }).error(),
-        ENOENT);
+    EXPECT_EQ(forEachEntry(temp_.at("missing"),
+                           [](std::string_view, EntryKind, std::uint64_t) { return true; })
+                  .error(),
+              ENOENT);
     temp_.makeFile("plain");
-    EXPECT_EQ(
-        forEachEntry(temp_.at("plain"), [](std::string_view, EntryKind) { return true; }).error(),
-        ENOTDIR);
+    EXPECT_EQ(forEachEntry(temp_.at("plain"),
+                           [](std::string_view, EntryKind, std::uint64_t) { return true; })
+                  .error(),
+              ENOTDIR);
 }
 
 // As an ordinary user meets them: a folder is listed only where it may be both read and searched.
@@ -190,8 +194,8 @@ TEST(FolderRead, AReadThatFailsIsReportedAndNotTakenForTheEnd)
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
     ASSERT_TRUE(opened) << std::strerror(opened.error());
-    const SysResult<void> read =
-        forEachEntry(opened.value(), [](std::string_view, EntryKind) { return true; });
+    const SysResult<void> read = forEachEntry(
+        opened.value(), [](std::string_view, EntryKind, std::uint64_t) { return true; });
     EXPECT_FALSE(read);
     EXPECT_EQ(read.error(), ENOENT);
 }
