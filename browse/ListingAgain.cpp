@@ -10,6 +10,7 @@
 #include <iterator>
 #include <optional>
 #include <string_view>
+#include <tuple>
 #include <utility>
 
 namespace browse {
@@ -26,84 +27,101 @@ std::uint64_t hashIgnoringAsciiCase(std::string_view name)
     return hash;
 }
 
-// For each name read, the place of the listing of before that holds it at most in other letter
-// case and is not taken yet. A folder read after a run gives its names in the list's order or
-// in its reverse, so the places beside the last one found are looked at first; a table of the
-// places by their names is made only where they do not fit.
+// Puts each file read at the place of the listing of before that held its name at most in other
+// letter case, where one that is not taken yet has a name of that size: its name's bytes go over
+// the old ones there, and its inode number beside it. The places only spare a sort; the order is
+// looked at whole afterwards, so a file put at another's place costs a sort, never a wrong list.
+// A folder read after a run may give its names in the list's order or in its reverse, so the
+// places beside the last one taken are looked at first; once a name does not fit there, a table
+// of the places by their names' hash without regard to case is made and used from then on, and
+// the names there are not read again.
 class PlaceFinder {
 public:
-    explicit PlaceFinder(const std::vector<std::string>& names)
-        : names_(names), taken_(names.size(), false)
+    explicit PlaceFinder(ListedFiles& listed) : listed_(listed), taken_(listed.names.size(), false)
     {
     }
 
-    std::optional<std::size_t> take(std::string_view name)
+    bool take(std::string_view name, std::uint64_t inode)
     {
-        std::optional<std::size_t> place = besideLast(name);
+        std::optional<std::size_t> place = slots_.empty() ? besideLast(name) : std::nullopt;
+        char* bytes = place ? listed_.names[*place].data() : nullptr;
         if (!place)
-            place = fromTable(name);
-        if (place) {
-            taken_[*place] = true;
-            ++takenCount_;
-            last_ = *place;
-        }
-        return place;
+            std::tie(place, bytes) = fromTable(name);
+        if (!place)
+            return false;
+        std::copy(name.begin(), name.end(), bytes);
+        listed_.inodes[*place] = inode;
+        taken_[*place] = true;
+        ++takenCount_;
+        last_ = *place;
+        return true;
     }
 
-    bool tookAll() const { return takenCount_ == names_.size(); }
+    bool tookAll() const { return takenCount_ == listed_.names.size(); }
     bool isTaken(std::size_t place) const { return taken_[place]; }
 
 private:
+    // A place in the table, with where its name's bytes lie.
+    struct Slot {
+        char* bytes = nullptr; // none: the slot is free
+        std::uint64_t hash = 0;
+        std::uint32_t place = 0;
+        std::uint32_t size = 0;
+    };
+
     bool fits(std::size_t place, std::string_view name) const
     {
-        return place < names_.size() && !taken_[place] &&
-               platform::equalsIgnoringAsciiCase(names_[place], name);
+        return place < listed_.names.size() && !taken_[place] &&
+               platform::equalsIgnoringAsciiCase(listed_.names[place], name);
     }
 
-    // Without a place found yet, the first and the last place; otherwise the two beside it.
+    // Without a place taken yet, the first and the last place; otherwise the two beside it.
     std::optional<std::size_t> besideLast(std::string_view name) const
     {
         const std::size_t next = last_ ? *last_ + 1 : 0;
         if (fits(next, name))
             return next;
         // Past the first place this wraps round to a place that does not exist.
-        const std::size_t previous = last_ ? *last_ - 1 : names_.size() - 1;
+        const std::size_t previous = last_ ? *last_ - 1 : listed_.names.size() - 1;
         if (fits(previous, name))
             return previous;
         return std::nullopt;
     }
 
-    std::optional<std::size_t> fromTable(std::string_view name)
+    std::pair<std::optional<std::size_t>, char*> fromTable(std::string_view name)
     {
         if (slots_.empty())
             fillTable();
-        for (std::size_t slot = hashIgnoringAsciiCase(name) & mask_; slots_[slot] != 0;
-             slot = (slot + 1) & mask_) {
-            const std::size_t place = slots_[slot] - 1;
-            if (fits(place, name))
-                return place;
+        const std::uint64_t hash = hashIgnoringAsciiCase(name);
+        for (std::size_t at = hash & mask_; slots_[at].bytes; at = (at + 1) & mask_) {
+            const Slot& slot = slots_[at];
+            if (slot.hash == hash && slot.size == name.size() && !taken_[slot.place])
+                return {slot.place, slot.bytes};
         }
-        return std::nullopt;
+        return {std::nullopt, nullptr};
     }
 
-    // Open addressing, at most half full; a slot holds a place plus one, 0 where it is free.
+    // Open addressing, at most half full.
     void fillTable()
     {
-        slots_.assign(std::bit_ceil(2 * names_.size() + 1), 0);
+        std::vector<std::string>& names = listed_.names;
+        slots_.assign(std::bit_ceil(2 * names.size() + 1), Slot{});
         mask_ = slots_.size() - 1;
-        for (std::size_t place = 0; place < names_.size(); ++place) {
-            std::size_t slot = hashIgnoringAsciiCase(names_[place]) & mask_;
-            while (slots_[slot] != 0)
-                slot = (slot + 1) & mask_;
-            slots_[slot] = static_cast<std::uint32_t>(place + 1);
+        for (std::size_t place = 0; place < names.size(); ++place) {
+            const std::uint64_t hash = hashIgnoringAsciiCase(names[place]);
+            std::size_t at = hash & mask_;
+            while (slots_[at].bytes)
+                at = (at + 1) & mask_;
+            slots_[at] = {names[place].data(), hash, static_cast<std::uint32_t>(place),
+                          static_cast<std::uint32_t>(names[place].size())};
         }
     }
 
-    const std::vector<std::string>& names_;
+    ListedFiles& listed_;
     std::vector<bool> taken_;
     std::size_t takenCount_ = 0;
     std::optional<std::size_t> last_;
-    std::vector<std::uint32_t> slots_;
+    std::vector<Slot> slots_;
     std::size_t mask_ = 0;
 };
 
@@ -146,7 +164,7 @@ void restoreOrder(const NameOrder& order, ListedFiles& listed)
 platform::SysResult<void> readListedFilesAgain(const std::string& folder, const NameOrder& order,
                                                ListedFiles& listed)
 {
-    PlaceFinder places(listed.names);
+    PlaceFinder places(listed);
     // The files read that the listing of before does not hold, and once there is one, every
     // file read after it: the files are then sorted anew anyway.
     ListedFiles others;
@@ -154,12 +172,7 @@ platform::SysResult<void> readListedFilesAgain(const std::string& folder, const 
         folder, [&](std::string_view name, platform::EntryKind kind, std::uint64_t inode) {
             if (!isListedFile(name, kind))
                 return true;
-            const std::optional<std::size_t> place =
-                others.names.empty() ? places.take(name) : std::nullopt;
-            if (place) {
-                std::copy(name.begin(), name.end(), listed.names[*place].begin());
-                listed.inodes[*place] = inode;
-            } else {
+            if (!others.names.empty() || !places.take(name, inode)) {
                 others.names.emplace_back(name);
                 others.inodes.push_back(inode);
             }
