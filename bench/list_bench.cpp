@@ -7,6 +7,7 @@
 #include "bench/BenchTiming.h"
 #include "bench/ProcessMemory.h"
 #include "browse/FileList.h"
+#include "browse/FileListing.h"
 
 #include <QApplication>
 
@@ -92,10 +93,13 @@ int main(int argc, char** argv)
     const long heldKb = bench::statusKilobytes("VmRSS");
     const std::size_t listed = list.Items().size();
 
-    std::vector<double> listTimes, floorTimes;
+    // The list reads a folder it moves to in full; read again, it goes over the names it shows.
+    const browse::NameOrder order;
+    std::vector<double> listTimes, againTimes, floorTimes;
     std::size_t floorCount = 0;
     for (int round = 0; round < rounds; ++round) {
-        listTimes.push_back(seconds([&] { list.ReloadFiles(); }));
+        listTimes.push_back(seconds([&] { browse::readListedFiles(folder, order); }));
+        againTimes.push_back(seconds([&] { list.ReloadFiles(); }));
         floorTimes.push_back(seconds([&] { floorCount = plainReadAndSort(folder).size(); }));
     }
     const double listTime = median(listTimes);
@@ -104,6 +108,7 @@ int main(int argc, char** argv)
     std::printf("folder              %s\n", folder.c_str());
     std::printf("files               list %zu, floor %zu\n", listed, floorCount);
     std::printf("list (read+sort)    %.1f ms (median of %d)\n", listTime * 1000, rounds);
+    std::printf("read again          %.1f ms (nothing changed)\n", median(againTimes) * 1000);
     std::printf("floor (readdir+sort) %.1f ms\n", floorTime * 1000);
     std::printf("ratio               %.2f x  (goal within 1.5 x)\n", listTime / floorTime);
     std::printf("memory above idle   peak %.1f MB, held %.1f MB  (goal under 40 MB)\n",

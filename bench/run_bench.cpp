@@ -42,6 +42,7 @@
 #include "trace/ViewerLink.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPushButton>
 
 #include <algorithm>
@@ -319,11 +320,54 @@ double runFloorShown(TForm1& form, const std::string& folder, const std::string&
 }
 
 struct ProgramFigures {
-    double list = 0;   // selecting the folder in the tree; the list reads it
-    double click = 0;  // Button1Click
-    double settle = 0; // the event loop after the click (the list's layout, the tree's news)
-    double reload = 0; // one more ReloadFiles, for the share the click spends on it
-    double peakMb = 0; // memory above the idle window at the peak of the list and the run
+    double list = 0;      // selecting the folder in the tree; the list reads it
+    double click = 0;     // Button1Click
+    double clickRead = 0; // of it, the list read again at its end
+    double settle = 0;    // the event loop after the click (the list's layout, the tree's news)
+    double reload = 0;    // one more ReloadFiles, with nothing changed since
+    double peakMb = 0;    // memory above the idle window at the peak of the list and the run
+};
+
+// The click's own ReloadFiles: from the list's repaint the click makes right before it (the
+// last paint of the list or its rows before its names change) to the list telling that they
+// changed.
+class ClickReadTimer : public QObject {
+public:
+    explicit ClickReadTimer(TFileList& list) : list_(list)
+    {
+        list_.installEventFilter(this);
+        list_.viewport()->installEventFilter(this);
+        connect(&list_, &TFileList::filesChanged, this, [this] {
+            changed_ = Clock::now();
+            paintedBefore_ = painted_;
+        });
+    }
+    ~ClickReadTimer() override
+    {
+        list_.viewport()->removeEventFilter(this);
+        list_.removeEventFilter(this);
+    }
+    ClickReadTimer(const ClickReadTimer&) = delete;
+    ClickReadTimer& operator=(const ClickReadTimer&) = delete;
+
+    double seconds() const
+    {
+        return std::chrono::duration<double>(changed_ - paintedBefore_).count();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted_ = Clock::now();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    TFileList& list_;
+    Clock::time_point painted_;
+    Clock::time_point paintedBefore_;
+    Clock::time_point changed_;
 };
 
 // What a user does: select the folder, let the window show it, press the button.
@@ -340,9 +384,13 @@ ProgramFigures runProgram(TForm1& form, const std::string& folder, const std::st
     if (form.dlx->FolderPath() != folder || form.flx->Items().size() != files)
         throw std::runtime_error("the window does not show " + folder);
 
-    start = Clock::now();
-    form.Button1->click();
-    figures.click = secondsSince(start);
+    {
+        const ClickReadTimer read(*form.flx);
+        start = Clock::now();
+        form.Button1->click();
+        figures.click = secondsSince(start);
+        figures.clickRead = read.seconds();
+    }
     figures.peakMb = static_cast<double>(bench::statusKilobytes("VmHWM") - idleKb) / 1024;
 
     start = Clock::now();
@@ -559,11 +607,12 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
     const double perFile = 1e6 / static_cast<double>(files);
     std::printf(
         "  the program apart from the click: list reading %.3f s (%.2f us/file); "
-        "ReloadFiles alone %.3f s (%.2f us/file, inside the click); event loop after "
-        "the click %.3f s; memory above the idle window at the peak of the list and the click "
-        "%.1f MiB\n",
+        "ReloadFiles inside the click %.3f s (%.2f us/file), once more with nothing changed "
+        "%.3f s; event loop after the click %.3f s; memory above the idle window at the peak "
+        "of the list and the click %.1f MiB\n",
         programMedian(&ProgramFigures::list), programMedian(&ProgramFigures::list) * perFile,
-        programMedian(&ProgramFigures::reload), programMedian(&ProgramFigures::reload) * perFile,
+        programMedian(&ProgramFigures::clickRead),
+        programMedian(&ProgramFigures::clickRead) * perFile, programMedian(&ProgramFigures::reload),
         programMedian(&ProgramFigures::settle), programMedian(&ProgramFigures::peakMb));
     const Result& ours = results["program"];
     if (options.viewer) {
