@@ -58,7 +58,8 @@ void notifyOutcome(const app::TerminalResult& result, char* argv0)
 int runWithoutDisplay(const app::CommandLine& line, char* argv0)
 {
     platform::catchStopSignals();
-    const TraceClientScope traceClient;
+    // The process ends soon after the run's trace lines: no kernel watch to wait for at its exit.
+    const TraceClientScope traceClient(trace::kViewerTimeout, trace::SearchWatch::Status);
     const std::string executable = platform::executablePath();
     const std::string journal =
         settings::undoJournalPath(settings::settingsFilePath(exeFolderOf(executable), executable),

@@ -200,7 +200,8 @@ try {
     const std::string runtime = bench::isolateFromViewers();
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");
-    const TraceClientScope traceClient;
+    // The trace client as the program's run without a window makes it.
+    const TraceClientScope traceClient(trace::kViewerTimeout, trace::SearchWatch::Status);
     const std::vector<std::string> names = bench::benchNames(options.files);
     int status = 0;
     try {

@@ -2,6 +2,7 @@
 
 #include "browse/FileListing.h"
 #include "browse/FolderPaths.h"
+#include "browse/ListingAgain.h"
 #include "platform/controls/FocusFrame.h"
 #include "platform/system/FolderRightsWatch.h"
 #include "platform/system/FolderWatcher.h"
@@ -22,6 +23,18 @@ void FileListModel::setFiles(ListedFiles files)
     files_ = std::move(files);
     note_.clear();
     endResetModel();
+}
+
+platform::SysResult<void> FileListModel::readAgain(const std::string& folder,
+                                                   const NameOrder& order)
+{
+    beginResetModel();
+    note_.clear();
+    const platform::SysResult<void> read = readListedFilesAgain(folder, order, files_);
+    if (!read)
+        files_ = {};
+    endResetModel();
+    return read;
 }
 
 void FileListModel::setNote(const QString& note)
@@ -178,37 +191,49 @@ void TFileList::readFolder(bool keepView)
         watchingEntries_ = watcher_->watch(*watched_);
     const std::string path = browse::enterablePath(folder_);
     folderId_ = platform::folderId(path);
-    auto read = browse::readListedFiles(path, order_);
-    if (!read) {
-        readError_ = read.error();
-        model_->setNote(QString::fromStdString(browse::cannotBeReadText(readError_)));
-        emit filesChanged();
-        return;
-    }
     const QModelIndex current = currentIndex();
     std::optional<std::string> currentName;
     if (keepView && current.isValid() && !readError_)
         currentName = Items()[static_cast<std::size_t>(current.row())];
     const bool wasSelected = current.isValid() && selectionModel()->isSelected(current);
     const int scrolled = verticalScrollBar()->value();
+    const platform::SysResult<void> read = readNames(path, keepView);
+    if (!read) {
+        readError_ = read.error();
+        model_->setNote(QString::fromStdString(browse::cannotBeReadText(readError_)));
+        emit filesChanged();
+        return;
+    }
     readError_ = 0;
-    model_->setFiles(std::move(read.value()));
     if (!keepView) {
         scrollToTop();
     } else {
         if (currentName) {
-            const auto found = std::find(Items().begin(), Items().end(), *currentName);
-            if (found != Items().end())
-                selectionModel()->setCurrentIndex(
-                    model_->index(static_cast<int>(found - Items().begin())),
-                    wasSelected ? QItemSelectionModel::ClearAndSelect
-                                : QItemSelectionModel::NoUpdate);
+            const auto row =
+                browse::placeOf(Items(), *currentName, static_cast<std::size_t>(current.row()));
+            if (row)
+                selectionModel()->setCurrentIndex(model_->index(static_cast<int>(*row)),
+                                                  wasSelected ? QItemSelectionModel::ClearAndSelect
+                                                              : QItemSelectionModel::NoUpdate);
         }
         // The scroll range follows the new rows only once they are laid out.
         executeDelayedItemsLayout();
         verticalScrollBar()->setValue(scrolled);
     }
     emit filesChanged();
+}
+
+// The folder read again goes over the names shown, which after a run are its names but for
+// their case; another folder is read afresh.
+platform::SysResult<void> TFileList::readNames(const std::string& path, bool again)
+{
+    if (again)
+        return model_->readAgain(path, order_);
+    auto read = browse::readListedFiles(path, order_);
+    if (!read)
+        return platform::SysResult<void>::failure(read.error());
+    model_->setFiles(std::move(read.value()));
+    return {};
 }
 
 void TFileList::watchFolder()

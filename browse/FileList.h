@@ -4,6 +4,7 @@
 #include "browse/FileListing.h"
 #include "browse/NameOrder.h"
 #include "platform/system/CurrentFolder.h"
+#include "platform/system/SysResult.h"
 
 #include <QAbstractListModel>
 #include <QListView>
@@ -35,6 +36,9 @@ public:
     const std::vector<std::string>& names() const { return files_.names; }
     const std::vector<std::uint64_t>& inodes() const { return files_.inodes; }
     void setFiles(ListedFiles files);
+    // Reads the folder again over the files held; where it cannot be read whole, the list holds
+    // no files and the errno is given.
+    platform::SysResult<void> readAgain(const std::string& folder, const NameOrder& order);
     void setNote(const QString& note);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -98,6 +102,7 @@ protected:
 
 private:
     void readFolder(bool keepView);
+    platform::SysResult<void> readNames(const std::string& path, bool again);
     void watchFolder();
     void unwatchFolder();
 

@@ -29,10 +29,10 @@ bool viewerThereButDropped(int error)
 
 TTraceViewerClient* TraceClient = nullptr;
 
-TTraceViewerClient::TTraceViewerClient(std::chrono::milliseconds limit)
+TTraceViewerClient::TTraceViewerClient(std::chrono::milliseconds limit, trace::SearchWatch watch)
     : BypassSatellite(trace::readBypassSatellite()),
       appName_(trace::appNameFromExecutable(platform::executablePath())), limit_(limit),
-      search_(trace::viewerSocketFolder(), trace::systemConfigPath())
+      search_(trace::viewerSocketFolder(), trace::systemConfigPath(), watch)
 {
 }
 
@@ -159,9 +159,9 @@ void TTraceViewerClient::failToStart()
     throw ETraceViewerException(QStringLiteral("The Trace (32-bit) Viewer could not be started"));
 }
 
-TraceClientScope::TraceClientScope(std::chrono::milliseconds limit)
+TraceClientScope::TraceClientScope(std::chrono::milliseconds limit, trace::SearchWatch watch)
 {
-    TraceClient = new TTraceViewerClient(limit);
+    TraceClient = new TTraceViewerClient(limit, watch);
 }
 
 TraceClientScope::~TraceClientScope()

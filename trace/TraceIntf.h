@@ -24,8 +24,10 @@ public:
 class TTraceViewerClient {
 public:
     // Reads "ByPass"; looks for no viewer. The limit bounds each wait for a viewer: for one line
-    // to be taken and answered, and for a started viewer to come up.
-    explicit TTraceViewerClient(std::chrono::milliseconds limit = trace::kViewerTimeout);
+    // to be taken and answered, and for a started viewer to come up. The watch tells the search
+    // of changes to the viewer's paths.
+    explicit TTraceViewerClient(std::chrono::milliseconds limit = trace::kViewerTimeout,
+                                trace::SearchWatch watch = trace::SearchWatch::Kernel);
 
     // Sends one line to the viewer found now, starting it from "ExePath" where none runs, and
     // returns once the viewer has processed the record or no viewer was found. Raises
@@ -75,7 +77,8 @@ extern TTraceViewerClient* TraceClient;
 // Holds TraceClient for the life of the program: declare it in main() ahead of the application.
 class TraceClientScope {
 public:
-    explicit TraceClientScope(std::chrono::milliseconds limit = trace::kViewerTimeout);
+    explicit TraceClientScope(std::chrono::milliseconds limit = trace::kViewerTimeout,
+                              trace::SearchWatch watch = trace::SearchWatch::Kernel);
     TraceClientScope(const TraceClientScope&) = delete;
     TraceClientScope& operator=(const TraceClientScope&) = delete;
     ~TraceClientScope();

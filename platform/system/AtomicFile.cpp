@@ -2,6 +2,7 @@
 
 #include "platform/system/FileDescriptor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
@@ -120,16 +121,23 @@ SysResult<std::string> readWhole(const std::string& path, int flags)
         return SysResult<std::string>::failure(errno);
     if (!S_ISREG(info.st_mode))
         return SysResult<std::string>::failure(S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    std::string contents;
-    char buffer[65536];
+    // Read straight into a string of the file's size, one more byte telling the end: a journal
+    // of 100,000 names is read with no copy beyond the read's own. A file that grows meanwhile,
+    // or one that tells no size (those of /proc), gets more room.
+    std::string contents(static_cast<std::size_t>(info.st_size) + 1, '\0');
+    std::size_t filled = 0;
     for (;;) {
-        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-        if (n > 0)
-            contents.append(buffer, static_cast<std::size_t>(n));
-        else if (n == 0)
+        if (filled == contents.size())
+            contents.resize(std::max<std::size_t>(2 * contents.size(), 65536));
+        const ssize_t n = ::read(file.get(), contents.data() + filled, contents.size() - filled);
+        if (n > 0) {
+            filled += static_cast<std::size_t>(n);
+        } else if (n == 0) {
+            contents.resize(filled);
             return contents;
-        else if (errno != EINTR)
+        } else if (errno != EINTR) {
             return SysResult<std::string>::failure(errno);
+        }
     }
 }
 

@@ -201,6 +201,10 @@ TEST(FileList, ReadAgainItKeepsTheCurrentFileAndTheRowsInView)
     EXPECT_EQ(list.currentIndex().data().toString(), "File 1150.txt");
     EXPECT_TRUE(list.selectionModel()->isSelected(list.currentIndex()));
     EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
+    // Also where nothing changed since.
+    list.ReloadFiles();
+    EXPECT_EQ(list.currentIndex().data().toString(), "File 1150.txt");
+    EXPECT_EQ(list.verticalScrollBar()->value(), scrolled);
 
     // Another folder starts at its top.
     scratch.makeFolder("Other");

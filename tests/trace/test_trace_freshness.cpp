@@ -13,15 +13,15 @@
 #include <unistd.h>
 
 // Every change made between two sends, a millisecond before the second, is seen by it: with the
-// watch that answers the search, with no watch at all, and with a watch whose queue overflowed
-// before the change.
+// kernel's watch that answers the search, with no watch at all, with a watch whose queue
+// overflowed before the change, and with the paths' status looked at instead.
 
 namespace {
 
 namespace fs = std::filesystem;
 
 enum class Arrival { Main, Satellite, StartedViewer, Nowhere };
-enum class Watch { Kept, NoneMade, Overflowed };
+enum class Watch { Kept, NoneMade, Overflowed, Status };
 
 class FreshnessTest : public TraceEnvironment {
 public:
@@ -204,6 +204,8 @@ void makeClient(std::optional<TTraceViewerClient>& client, Watch watch)
     if (watch == Watch::NoneMade) {
         const testsupport::NoFileLeft noFile;
         client.emplace();
+    } else if (watch == Watch::Status) {
+        client.emplace(trace::kViewerTimeout, trace::SearchWatch::Status);
     } else {
         client.emplace();
     }
@@ -226,6 +228,7 @@ std::string caseName(const char* row, Watch watch)
 {
     return std::string(row) + (watch == Watch::Kept       ? "_Watched"
                                : watch == Watch::NoneMade ? "_NoWatch"
+                               : watch == Watch::Status   ? "_Status"
                                                           : "_Overflowed");
 }
 
@@ -261,11 +264,13 @@ TEST_P(FreshnessTable, TheNextSendSeesTheChange)
     EXPECT_TRUE(client->sendEnabled());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Changes, FreshnessTable,
-    testing::Combine(testing::ValuesIn(kChanges),
-                     testing::Values(Watch::Kept, Watch::NoneMade, Watch::Overflowed)),
-    [](const auto& row) { return caseName(std::get<0>(row.param).name, std::get<1>(row.param)); });
+INSTANTIATE_TEST_SUITE_P(Changes, FreshnessTable,
+                         testing::Combine(testing::ValuesIn(kChanges),
+                                          testing::Values(Watch::Kept, Watch::NoneMade,
+                                                          Watch::Overflowed, Watch::Status)),
+                         [](const auto& row) {
+                             return caseName(std::get<0>(row.param).name, std::get<1>(row.param));
+                         });
 
 // Changes one after another, a send after each: every send sees the changes made before it,
 // also those made where the folders watched are themselves new.
@@ -316,6 +321,9 @@ TEST_P(ChainTable, EachSendSeesTheChangesBeforeIt)
         if (watch == Watch::Overflowed)
             overflowTheQueue(path(""), queueLimit());
         chain.steps[step].change(*this);
+        // The status is looked at again in the next millisecond only.
+        if (watch == Watch::Status)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         const std::string text = "send " + std::to_string(step + 1);
         client->SendTraceMessage(text);
         const auto line = main ? main->nextLine(std::chrono::milliseconds(0)) : std::nullopt;
@@ -324,10 +332,12 @@ TEST_P(ChainTable, EachSendSeesTheChangesBeforeIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Chains, ChainTable,
-    testing::Combine(testing::ValuesIn(kChains),
-                     testing::Values(Watch::Kept, Watch::NoneMade, Watch::Overflowed)),
-    [](const auto& row) { return caseName(std::get<0>(row.param).name, std::get<1>(row.param)); });
+INSTANTIATE_TEST_SUITE_P(Chains, ChainTable,
+                         testing::Combine(testing::ValuesIn(kChains),
+                                          testing::Values(Watch::Kept, Watch::NoneMade,
+                                                          Watch::Overflowed, Watch::Status)),
+                         [](const auto& row) {
+                             return caseName(std::get<0>(row.param).name, std::get<1>(row.param));
+                         });
 
 } // namespace

@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,6 +30,11 @@ TEST(ReadWholeFile, GivesEveryByteOrTheErrno)
     const auto read = readWholeFile(file);
     ASSERT_TRUE(read) << std::strerror(read.error());
     EXPECT_EQ(read.value(), contents);
+    // A file that tells no size of its own is read to its end all the same.
+    std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+    const std::string expected{std::istreambuf_iterator<char>(cmdline), {}};
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(readWholeFile("/proc/self/cmdline").value(), expected);
 
     EXPECT_EQ(readWholeFile(folder.path() + "/none").error(), ENOENT);
     EXPECT_EQ(readWholeFile(folder.path()).error(), EISDIR);
