@@ -7,6 +7,7 @@
 #include "platform/system/DesktopNotification.h"
 #include "platform/system/Directory.h"
 #include "platform/system/Executable.h"
+#include "platform/system/HeapReuse.h"
 #include "platform/system/ShownName.h"
 #include "platform/system/StopSignals.h"
 #include "platform/system/UserFolders.h"
@@ -58,6 +59,7 @@ void notifyOutcome(const app::TerminalResult& result, char* argv0)
 int runWithoutDisplay(const app::CommandLine& line, char* argv0)
 {
     platform::catchStopSignals();
+    platform::keepFreedMemoryForReuse();
     // The process ends soon after the run's trace lines: no kernel watch to wait for at its exit.
     const TraceClientScope traceClient(trace::kViewerTimeout, trace::SearchWatch::Status);
     const std::string executable = platform::executablePath();

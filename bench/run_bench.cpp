@@ -574,17 +574,19 @@ void measureRoot(TForm1& form, const Options& options, const std::string& root,
         printRow(contender.label, results[contender.key], floor, files);
     std::filesystem::remove(journal);
     form.options->IniFileName = settingsFile;
-    if (results.count("engine") && results.count("undo")) {
+    if (results.count("engine")) {
         const double run = median(results["engine"].seconds);
         const auto range = [&](const std::string& key, double scale) {
             const auto [low, high] =
                 std::minmax_element(results[key].seconds.begin(), results[key].seconds.end());
             return std::pair(*low * scale, *high * scale);
         };
-        const auto [undoLow, undoHigh] = range("undo", 1 / run);
-        std::printf("  the undo takes %.2fx the run that made it (rounds %.2f-%.2f; goal: at most "
-                    "1.1x)\n",
-                    median(results["undo"].seconds) / run, undoLow, undoHigh);
+        if (results.count("undo")) {
+            const auto [undoLow, undoHigh] = range("undo", 1 / run);
+            std::printf("  the undo takes %.2fx the run that made it (rounds %.2f-%.2f; goal: at "
+                        "most 1.1x)\n",
+                        median(results["undo"].seconds) / run, undoLow, undoHigh);
+        }
         const auto printShare = [&](const std::string& key, const char* what, const char* goal) {
             if (!results.count(key))
                 return;

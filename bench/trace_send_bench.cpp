@@ -1,6 +1,7 @@
 // Cost of SendTraceMessage: without a viewer (the search that every send repeats, answered from
-// the watch on the viewer's paths, and without a watch) and with a viewer in print mode, against
-// a rename for scale.
+// the kernel's watch on the viewer's paths, from their status looked at each millisecond, and
+// without a watch) and with a viewer in print mode, against a rename for scale; and what making
+// and taking down a client costs with each watch.
 //   trace_send_bench [sends]   (default 200000; the viewer part uses a tenth of them)
 
 #include "platform/system/Spawn.h"
@@ -84,6 +85,16 @@ void timeEmptyQueueReads(const std::string& folder, long count)
     close(queue);
 }
 
+// A client made and taken down with one send between, as a short run's process does: the kernel's
+// watch makes its end wait for the kernel to take the watch down.
+void timeClientLife(const char* what, trace::SearchWatch watch, long count)
+{
+    const auto start = Clock::now();
+    for (long i = 0; i < count; ++i)
+        TTraceViewerClient(trace::kViewerTimeout, watch).SendTraceMessage("one");
+    std::printf("%-52s %9.0f us\n", what, nanosecondsEach(Clock::now() - start, count) / 1000);
+}
+
 // A client made while no file descriptor is left has no watch: it looks at the paths each send.
 TTraceViewerClient clientWithoutWatch()
 {
@@ -108,6 +119,10 @@ int main(int argc, char** argv)
     timeEmptyQueueReads(root, sends);
     timeSends("no viewer: no socket folder, no viewer.ini", sends);
     timeSends("the same, no watch: the paths looked at", sends, clientWithoutWatch());
+    timeSends("the same, the paths' status looked at each ms", sends,
+              TTraceViewerClient(trace::kViewerTimeout, trace::SearchWatch::Status));
+    timeClientLife("a client's life, the kernel's watch", trace::SearchWatch::Kernel, 50);
+    timeClientLife("a client's life, the paths' status", trace::SearchWatch::Status, 50);
     mkdir(trace::viewerSocketFolder().c_str(), 0700);
     timeSends("no viewer: empty socket folder, no viewer.ini", sends);
     std::ofstream(root + "/viewer.ini") << "[Viewer]\r\nExePath=\r\n";

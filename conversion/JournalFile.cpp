@@ -71,7 +71,9 @@ platform::SysResult<void> appendOutcomes(const std::string& path, const JournalT
             return Result::failure(written < 0 ? errno : EIO);
         rest.remove_prefix(static_cast<std::size_t>(written));
     }
-    return ::fdatasync(file.get()) == 0 ? Result() : Result::failure(errno);
+    // Not flushed: a trailer lost to a power cut, or cut short, leaves the entries planned, as
+    // a killed run leaves them, and undo tells each file by its identity.
+    return {};
 }
 
 platform::SysResult<std::optional<Journal>> readJournalFile(const std::string& path,

@@ -17,8 +17,8 @@ namespace conversion {
 platform::SysResult<void> writeJournalFile(const std::string& path, const JournalText& journal);
 platform::SysResult<void> writeJournalFile(const std::string& path, const Journal& journal);
 
-// Appends the outcomes' trailer to the journal just written with that text, and flushes it.
-// Where the file is no longer that journal (another length), nothing is appended.
+// Appends the outcomes' trailer to the journal just written with that text, unflushed. Where the
+// file is no longer that journal (another length), nothing is appended.
 platform::SysResult<void> appendOutcomes(const std::string& path, const JournalText& journal,
                                          const std::vector<Journal::Outcome>& outcomes);
 

@@ -8,13 +8,19 @@
 #include "tests/support/ConversionCases.h"
 #include "tests/support/Folder.h"
 #include "tests/support/JournalOfBefore.h"
+#include "tests/support/TestVolume.h"
 #include "tests/support/interpose/TracedCalls.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <memory>
 #include <stdexcept>
+#include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -194,4 +200,47 @@ TEST_F(Conversion, TheJournalIsOnDiskAndFlushedBeforeTheFirstRename)
                                        call.file == firstRename->watched;
                             }))
         << "the journal was not flushed before " << firstRename->from << " was renamed";
+}
+
+// The journal takes the inode numbers that the listing gave only where the volume's listing
+// gives the files' own: on overlayfs each file is looked at, whatever the listing said. The
+// numbers handed in here are no file's, so the journal shows where its numbers came from.
+TEST(ConversionIdentities, TakesTheListedNumbersOnlyWhereTheVolumeGivesTheFilesOwn)
+{
+    if (const std::string reason = testsupport::unavailableReason(testsupport::VolumeKind::Tmpfs);
+        !reason.empty())
+        GTEST_SKIP() << reason;
+    const auto tmpfs = testsupport::makeVolume(testsupport::VolumeKind::Tmpfs);
+    const std::string overlay = tmpfs->root() + "/merged";
+    for (const char* folder : {"lower", "upper", "work", "merged"})
+        std::filesystem::create_directory(tmpfs->root() + "/" + folder);
+    const std::string layers = "lowerdir=" + tmpfs->root() + "/lower,upperdir=" + tmpfs->root() +
+                               "/upper,workdir=" + tmpfs->root() + "/work";
+    if (::mount("overlay", overlay.c_str(), "overlay", 0, layers.c_str()) != 0)
+        GTEST_SKIP() << "cannot mount an overlay: " << std::strerror(errno);
+    const std::unique_ptr<const char, void (*)(const char*)> unmount(
+        overlay.c_str(), [](const char* path) { ::umount2(path, MNT_DETACH); });
+
+    const Names listed{"Alpha.TXT", "Beta.TXT"};
+    const std::vector<std::uint64_t> noFilesNumbers{7'000'001, 7'000'002};
+    for (const bool listingTrusted : {true, false}) {
+        const std::string folder = listingTrusted ? tmpfs->root() + "/plain" : overlay + "/plain";
+        SCOPED_TRACE(folder);
+        std::filesystem::create_directory(folder);
+        testsupport::writeFilesHoldingTheirNames(folder, listed);
+        const std::string journalFile = folder + ".undo";
+        const conversion::RunFolder opened{folder, platform::openFolder(folder)};
+        ConversionRun(opened, listed, true, journalFile, noFilesNumbers).run({});
+        const auto journal = conversion::readJournalFile(journalFile);
+        ASSERT_TRUE(journal && journal.value());
+        ASSERT_EQ(journal.value()->entries.size(), 2u);
+        for (std::size_t i = 0; i < listed.size(); ++i) {
+            const platform::FileIdentity& recorded = journal.value()->entries[i].identity;
+            struct stat status {};
+            ASSERT_EQ(
+                ::lstat((folder + "/" + conversion::lowerCaseName(listed[i])).c_str(), &status), 0);
+            EXPECT_EQ(recorded.inode, listingTrusted ? noFilesNumbers[i] : status.st_ino);
+            EXPECT_EQ(recorded.born == 0, listingTrusted) << listed[i];
+        }
+    }
 }

@@ -40,6 +40,11 @@ class Drop(unittest.TestCase):
         x, y, _, _ = d.window_geometry(self.window)
         return xdnd.drop(list(uris), self.window, x + 35 + 220, y + 100)  # on the file list
 
+    def drop_accepted(self, *uris):
+        # The window takes no drop while a run goes on, and a run's last rename shows on disk
+        # before the run has ended: the drop is offered again until then.
+        d.wait_for(lambda: self.drop(*uris), what=f"{uris} taken once the run has ended")
+
     def run_renames(self, folder, before, after):
         x, y, _, _ = d.window_geometry(self.window)
         d.click_at(x + 35 + 262, y + 210)  # "Lettrix!", lowercase
@@ -56,10 +61,10 @@ class Drop(unittest.TestCase):
                 self.assertFalse(self.drop(*uris))
         self.run_renames("Start", "START.TXT", "start.txt")
 
-        self.assertTrue(self.drop(uri(self.at("Folder"))))
+        self.drop_accepted(uri(self.at("Folder")))
         d.screenshot(os.path.join(SHOTS, "dropped-folder.png"))
         self.run_renames("Folder", "FOLDER.TXT", "folder.txt")
-        self.assertTrue(self.drop(uri(self.at("Other", "FILE.TXT"))))
+        self.drop_accepted(uri(self.at("Other", "FILE.TXT")))
         self.run_renames("Other", "FILE.TXT", "file.txt")
         self.assertEqual(os.listdir(self.at(".hidden")), ["HIDDEN.TXT"])
 
