@@ -7,13 +7,13 @@
 
 namespace app {
 
-const char* const kUsageLine = "Usage: lettrix2000 [FOLDER]\n";
-
-const char* const kUsage =
+const char* const kUsageForms =
     "Usage: lettrix2000 [FOLDER]\n"
     "  or:  lettrix2000 --lowercase | --uppercase [--dry-run [--null]] [--notify] FOLDER\n"
     "  or:  lettrix2000 --undo [--dry-run [--null]] [--notify] [FOLDER]\n"
-    "  or:  lettrix2000 --help | --version\n"
+    "  or:  lettrix2000 --help | --version\n";
+
+const char* const kHelpText =
     "Changes the letter case of the names of the files of a folder, in a window or without.\n"
     "\n"
     "  FOLDER       the folder to show at start instead of the working directory; with\n"

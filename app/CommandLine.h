@@ -36,8 +36,8 @@ std::optional<std::string> absoluteFolderPath(const std::optional<std::string>& 
 // name that begins with ".") is not shown. Empty where it can.
 std::string whyNotShown(const std::string& absolutePath);
 
-extern const char* const kUsage;     // the --help text
-extern const char* const kUsageLine; // the first line of it, for a refused command line
-extern const char* const kVersion;   // the program's name and version, one line
+extern const char* const kUsageForms; // the command lines it takes, also for a refused one
+extern const char* const kHelpText;   // the rest of the --help text, after the forms
+extern const char* const kVersion;    // the program's name and version, one line
 
 } // namespace app

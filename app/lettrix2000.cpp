@@ -37,7 +37,9 @@ char programName[] = "lettrix2000";
 
 int refused(const std::string& why)
 {
-    std::fprintf(stderr, "lettrix2000: %s\n%s", why.c_str(), app::kUsageLine);
+    // Every form, so that one who left out a FOLDER sees the form that takes it.
+    std::fprintf(stderr, "lettrix2000: %s\n%sTry 'lettrix2000 --help' for more information.\n",
+                 why.c_str(), app::kUsageForms);
     return 2;
 }
 
@@ -91,7 +93,9 @@ int main(int argc, char** argv)
     if (!line.error.empty())
         return refused(line.error);
     if (line.help || line.version) {
-        std::fputs(line.help ? app::kUsage : app::kVersion, stdout);
+        if (line.help)
+            std::fputs(app::kUsageForms, stdout);
+        std::fputs(line.help ? app::kHelpText : app::kVersion, stdout);
         return 0;
     }
     if (line.mode != app::Mode::Window)

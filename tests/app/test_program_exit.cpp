@@ -37,6 +37,7 @@ TEST(ProgramExit, ACommandLineItCannotTakeExitsWith2AndTheUsage)
     const Row rows[] = {
         {{"--verbose"}, 2, "Usage: lettrix2000 [FOLDER]"},
         {{"-reverse"}, 2, "Usage: lettrix2000 [FOLDER]"},
+        {{"--lowercase"}, 2, "or:  lettrix2000 --lowercase | --uppercase"},
         {{"A", "B"}, 2, "one folder only"},
         {{"plain"}, 2, "not a folder: plain"},
         // A name on standard error as the window shows it: one line, no terminal control.
