@@ -221,8 +221,9 @@ class List(unittest.TestCase):
             with self.subTest(args=args):
                 refused = run(*args)
                 self.assertEqual((refused.returncode, refused.stdout), (2, ""))
-                self.assertTrue(refused.stderr.endswith("\nUsage: lettrix2000 [FOLDER]\n"),
-                                refused.stderr)
+                self.assertIn("\nUsage: lettrix2000 [FOLDER]\n", refused.stderr)
+                self.assertTrue(refused.stderr.endswith(
+                    "\nTry 'lettrix2000 --help' for more information.\n"), refused.stderr)
         self.assertEqual(d.find_windows("Lettrix! 2000 "), [])
 
         # A relative folder is read against the working directory.
