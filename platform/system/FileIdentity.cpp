@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 #include <thread>
@@ -9,15 +10,6 @@
 
 namespace platform {
 namespace {
-
-constexpr long fuseMagic = 0x65735546;
-constexpr long fatMagic = 0x4d44;
-constexpr long exfatMagic = 0x2011BAB0;
-// The volumes whose listing gives each file's own inode number: ext2/3/4, tmpfs, XFS, btrfs.
-constexpr long extMagic = 0xEF53;
-constexpr long tmpfsMagic = 0x01021994;
-constexpr long xfsMagic = 0x58465342;
-constexpr long btrfsMagic = 0x9123683E;
 
 long volumeType(int folder)
 {
@@ -38,7 +30,8 @@ constexpr std::size_t namesPerThread = 4096;
 IdentityKind identityKindOf(int folder)
 {
     const long type = volumeType(folder);
-    return type == 0 || type == fuseMagic || type == fatMagic || type == exfatMagic
+    return type == 0 || type == FUSE_SUPER_MAGIC || type == MSDOS_SUPER_MAGIC ||
+                   type == EXFAT_SUPER_MAGIC
                ? IdentityKind::Content
                : IdentityKind::Inode;
 }
@@ -46,7 +39,9 @@ IdentityKind identityKindOf(int folder)
 bool listingGivesFileInodes(int folder)
 {
     const long type = volumeType(folder);
-    return type == extMagic || type == tmpfsMagic || type == xfsMagic || type == btrfsMagic;
+    // ext2/3/4 share one magic number.
+    return type == EXT4_SUPER_MAGIC || type == TMPFS_MAGIC || type == XFS_SUPER_MAGIC ||
+           type == BTRFS_SUPER_MAGIC;
 }
 
 bool lookAtFile(int folder, const std::string& name, FileIdentity& identity)

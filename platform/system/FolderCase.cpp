@@ -4,17 +4,12 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
 
 namespace platform {
-namespace {
-
-constexpr long ext4Magic = 0xEF53;
-constexpr long tmpfsMagic = 0x01021994;
-
-} // namespace
 
 std::optional<bool> keepsCaseByFlags(int folder)
 {
@@ -22,7 +17,7 @@ std::optional<bool> keepsCaseByFlags(int folder)
     if (::fstatfs(folder, &volume) != 0)
         return std::nullopt;
     const long type = static_cast<long>(volume.f_type);
-    if (type != ext4Magic && type != tmpfsMagic)
+    if (type != EXT4_SUPER_MAGIC && type != TMPFS_MAGIC)
         return std::nullopt;
     int flags = 0;
     if (::ioctl(folder, FS_IOC_GETFLAGS, &flags) != 0)

@@ -264,10 +264,10 @@ TEST_P(FreshnessTable, TheNextSendSeesTheChange)
     EXPECT_TRUE(client->sendEnabled());
 }
 
+const Watch kWatches[] = {Watch::Kept, Watch::NoneMade, Watch::Overflowed, Watch::Status};
+
 INSTANTIATE_TEST_SUITE_P(Changes, FreshnessTable,
-                         testing::Combine(testing::ValuesIn(kChanges),
-                                          testing::Values(Watch::Kept, Watch::NoneMade,
-                                                          Watch::Overflowed, Watch::Status)),
+                         testing::Combine(testing::ValuesIn(kChanges), testing::ValuesIn(kWatches)),
                          [](const auto& row) {
                              return caseName(std::get<0>(row.param).name, std::get<1>(row.param));
                          });
@@ -333,9 +333,7 @@ TEST_P(ChainTable, EachSendSeesTheChangesBeforeIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Chains, ChainTable,
-                         testing::Combine(testing::ValuesIn(kChains),
-                                          testing::Values(Watch::Kept, Watch::NoneMade,
-                                                          Watch::Overflowed, Watch::Status)),
+                         testing::Combine(testing::ValuesIn(kChains), testing::ValuesIn(kWatches)),
                          [](const auto& row) {
                              return caseName(std::get<0>(row.param).name, std::get<1>(row.param));
                          });
